@@ -1,0 +1,8 @@
+#include "bridge/PendingCommand.h"
+
+PendingCommand& PendingCommand::instance()
+{
+    // Never destroyed: the library's tables live until the process ends.
+    static PendingCommand* pending = new PendingCommand;
+    return *pending;
+}

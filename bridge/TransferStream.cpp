@@ -1,0 +1,89 @@
+#include "bridge/TransferStream.h"
+
+#include "bridge/NativeManager.h"
+
+namespace {
+void appendUtf8(std::string& out, std::uint32_t cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+}  // namespace
+
+std::optional<std::string> TransferStream::readString()
+{
+    const std::uint8_t* start = d_in;
+    std::uint32_t n = readUInt();
+    if (n == 0) return std::nullopt;
+    // Check the whole length before allocating anything for it.
+    if (static_cast<std::uint64_t>(n) * 2 > bytesLeft()) {
+        d_in = start;
+        throwTruncated(static_cast<std::size_t>(n) * 2 + 4);
+    }
+    std::string out;
+    out.reserve(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        std::uint16_t u;
+        std::memcpy(&u, d_in + 2 * i, 2);
+        std::uint32_t cp = u;
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n) {
+            std::uint16_t low;
+            std::memcpy(&low, d_in + 2 * (i + 1), 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                cp = 0x10000 + ((static_cast<std::uint32_t>(u) - 0xD800) << 10) + (low - 0xDC00);
+                ++i;
+            } else {
+                cp = 0xFFFD;
+            }
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            cp = 0xFFFD;
+        }
+        appendUtf8(out, cp);
+    }
+    d_in += static_cast<std::size_t>(n) * 2;
+    return out;
+}
+
+std::vector<std::uint32_t> TransferStream::readIds()
+{
+    const std::uint8_t* start = d_in;
+    std::uint32_t n = readUInt();
+    if (static_cast<std::uint64_t>(n) * 4 > bytesLeft()) {
+        d_in = start;
+        throwTruncated(static_cast<std::size_t>(n) * 4 + 4);
+    }
+    std::vector<std::uint32_t> ids(n);
+    if (n) std::memcpy(ids.data(), d_in, static_cast<std::size_t>(n) * 4);
+    d_in += static_cast<std::size_t>(n) * 4;
+    return ids;
+}
+
+INativeObject* TransferStream::resolve(std::uint32_t id)
+{
+    return id ? NativeManager::lookupObject(id) : nullptr;
+}
+
+void TransferStream::throwTruncated(std::size_t bytes) const
+{
+    throw CommandError("the command runs past the end of the batch (needs " + std::to_string(bytes) +
+                       " more bytes, " + std::to_string(bytesLeft()) + " left)");
+}
+
+void TransferStream::throwFull(std::size_t bytes) const
+{
+    throw CommandError("the result buffer is full (" + std::to_string(bytes) + " more bytes needed, " +
+                       std::to_string(roomLeft()) + " left)");
+}

@@ -1,0 +1,51 @@
+#include "TestClasses.h"
+
+#include "bridge/ANativeHeader.h"
+#include "bridge/NativeHeader.h"
+#include "bridge/NativeManager.h"
+
+int TestThing::s_live = 0;
+int TestPlain::s_live = 0;
+
+void TestThing::update(TransferStream& stream)
+{
+    double b[6];
+    stream.readDoubles(b, 6);
+    std::optional<std::string> name = stream.readString();
+    d_box = BoundingBox3<double>(b, b + 3);
+    d_name = name;
+    setModified(kAll);
+}
+
+BoundsCalculator<double>& TestThing::addBounds(BoundsCalculator<double>& calc)
+{
+    calc.addBox(d_box);
+    return calc;
+}
+
+namespace {
+void echo(INativeObject*, TransferStream& s)
+{
+    s.writeInt(s.readInt() * 2);
+}
+void nameLength(INativeObject* o, TransferStream& s)
+{
+    auto* t = TransferStream::castObject<TestThing>(o);
+    if (!t) throw CommandError("not a test.Thing");
+    s.writeInt(t->d_name ? static_cast<std::int32_t>(t->d_name->size()) : -1);
+}
+void answer(TransferStream& s)
+{
+    s.writeInt(42);
+}
+
+const InstanceMethod s_thingMethods[] = {&echo, &nameLength};
+NativeHeader<TestThing> s_thing{MethodTables(s_thingMethods)};
+NativeHeader<TestPlain> s_plain;
+const StaticMethod s_staticMethods[] = {&answer};
+ANativeHeader s_abstract{MethodTables(s_staticMethods)};
+
+ClassRegistration r1("test.Thing", &s_thing);
+ClassRegistration r2("test.Plain", &s_plain);
+ClassRegistration r3("test.Abstract", &s_abstract);
+}  // namespace

@@ -1,0 +1,34 @@
+// Classes registered only in the test programs, to drive the bridge through
+// every path: a counted Object3D with an update record and methods, a plain
+// (uncounted) native object, and an abstract class with a static method.
+#pragma once
+
+#include "bridge/INativeObject.h"
+#include "bridge/TransferStream.h"
+#include "scene3d/Object3D.h"
+
+#include <optional>
+#include <string>
+
+// "test.Thing": update record = box (6 doubles) then a string.
+// Methods: 0 echo (int -> int * 2), 1 name (writes the name's byte length, -1 for none).
+class TestThing : public Object3D, public INativeObject {
+public:
+    TestThing() { ++s_live; }
+    ~TestThing() override { --s_live; }
+    void update(TransferStream& stream) override;
+    BoundsCalculator<double>& addBounds(BoundsCalculator<double>& calc) override;
+
+    BoundingBox3<double> d_box;
+    std::optional<std::string> d_name;
+    static int s_live;
+};
+
+// "test.Plain": no reference count, empty update record.
+class TestPlain : public INativeObject {
+public:
+    TestPlain() { ++s_live; }
+    ~TestPlain() override { --s_live; }
+    void update(TransferStream&) override {}
+    static int s_live;
+};

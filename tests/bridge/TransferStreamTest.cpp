@@ -1,0 +1,78 @@
+#include "BatchBuilder.h"
+
+#include "bridge/TransferStream.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TransferStream, ReadsEveryKindInOrder)
+{
+    BatchBuilder b;
+    b.byte(7).byte(2).i32(-5).u32(0xFFFFFFF0u).f64(2.5).utf16(u"abc").ids({4, 5});
+    float f = 1.25f;
+    std::vector<std::uint8_t> in = b.bytes();
+    const auto* fb = reinterpret_cast<const std::uint8_t*>(&f);
+    in.insert(in.end(), fb, fb + 4);
+
+    std::vector<std::uint8_t> out(16);
+    TransferStream s(in.data(), in.size(), out.data(), out.size());
+    EXPECT_EQ(s.readByte(), 7);
+    EXPECT_TRUE(s.readBool());
+    EXPECT_EQ(s.readInt(), -5);
+    EXPECT_EQ(s.readUInt(), 0xFFFFFFF0u);
+    EXPECT_EQ(s.readDouble(), 2.5);
+    std::size_t before = s.bytesRead();
+    EXPECT_EQ(*s.readString(), "abc");
+    EXPECT_EQ(s.bytesRead() - before, 10u);  // a string of three code units is 10 bytes
+    EXPECT_EQ(s.readIds(), (std::vector<std::uint32_t>{4, 5}));
+    EXPECT_EQ(s.readFloat(), 1.25f);
+    EXPECT_EQ(s.bytesLeft(), 0u);
+
+    s.writeBool(true);
+    s.writeDouble(-1.0);
+    EXPECT_EQ(s.bytesWritten(), 9u);
+    EXPECT_EQ(out[0], 1);
+}
+
+TEST(TransferStream, ReadsPastTheEndRaiseAndMoveNothing)
+{
+    BatchBuilder b;
+    b.u32(3).byte(0x41).byte(0);  // claims 3 code units, holds 1
+    std::vector<std::uint8_t> out(4);
+    TransferStream s(b.bytes().data(), b.size(), out.data(), out.size());
+    EXPECT_THROW(s.readString(), CommandError);
+    EXPECT_EQ(s.bytesRead(), 0u);
+    EXPECT_THROW(s.readDouble(), CommandError);
+    EXPECT_EQ(s.bytesRead(), 0u);
+    EXPECT_EQ(s.readInt(), 3);
+    EXPECT_THROW(s.readInt(), CommandError);
+
+    BatchBuilder huge;
+    huge.u32(0xFFFFFFFFu);
+    TransferStream h(huge.bytes().data(), huge.size(), out.data(), out.size());
+    EXPECT_THROW(h.readIds(), CommandError);  // refused before allocating 16 GiB
+
+    s.writeInt(1);
+    EXPECT_THROW(s.writeByte(1), CommandError);
+    EXPECT_EQ(s.bytesWritten(), 4u);
+}
+
+TEST(TransferStream, EmptyBuffersAreSafe)
+{
+    TransferStream s(nullptr, 0, nullptr, 0);
+    EXPECT_THROW(s.readByte(), CommandError);
+    EXPECT_THROW(s.writeByte(0), CommandError);
+}
+
+TEST(TransferStream, ReferencesToNothingResolveToNull)
+{
+    BatchBuilder b;
+    b.u32(0).u32(0xDEADBEEF).ids({0, 0xDEADBEEF});
+    TransferStream s(b.bytes().data(), b.size(), nullptr, 0);
+    EXPECT_EQ(s.readObject<INativeObject>(), nullptr);
+    EXPECT_EQ(s.readObject<INativeObject>(), nullptr);
+    EXPECT_EQ(s.readObjects<INativeObject>(), (std::vector<INativeObject*>{nullptr, nullptr}));
+}
+
+}  // namespace
