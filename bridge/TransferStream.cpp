@@ -71,6 +71,47 @@ std::vector<std::uint32_t> TransferStream::readIds()
     return ids;
 }
 
+void TransferStream::writeString(const std::string& text)
+{
+    std::u16string units;
+    const auto* b = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n;) {
+        std::uint32_t cp = 0xFFFD;
+        std::size_t len = 1;
+        unsigned char c = b[i];
+        if (c < 0x80) {
+            cp = c;
+        } else {
+            std::size_t need = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+            if (need && i + need <= n) {
+                std::uint32_t v = c & (0x7F >> need);
+                bool ok = true;
+                for (std::size_t k = 1; k < need; ++k) {
+                    if ((b[i + k] & 0xC0) != 0x80) ok = false;
+                    v = (v << 6) | (b[i + k] & 0x3F);
+                }
+                static const std::uint32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
+                if (ok && v >= minimum[need] && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF)) {
+                    cp = v;
+                    len = need;
+                }
+            }
+        }
+        if (cp >= 0x10000) {
+            units += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+            units += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            units += static_cast<char16_t>(cp);
+        }
+        i += len;
+    }
+    const std::size_t bytes = 4 + units.size() * 2;
+    if (bytes > roomLeft()) throwFull(bytes);
+    writeUInt(static_cast<std::uint32_t>(units.size()));
+    writeRaw(units.data(), units.size() * 2);
+}
+
 INativeObject* TransferStream::resolve(std::uint32_t id)
 {
     return id ? NativeManager::lookupObject(id) : nullptr;

@@ -78,6 +78,10 @@ public:
     void writeFloat(float v) { write(v); }
     void writeDouble(double v) { write(v); }
     void writeDoubles(const double* values, std::size_t count) { writeRaw(values, count * sizeof(double)); }
+    // Writes UTF-8 text as a stream string (UTF-16); malformed bytes become
+    // U+FFFD. An empty text is written as the null string, which is all the
+    // encoding can say.
+    void writeString(const std::string& text);
 
     // Ensures `bytes` more can be read; raises CommandError otherwise.
     void require(std::size_t bytes) const

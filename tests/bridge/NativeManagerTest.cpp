@@ -197,7 +197,7 @@ TEST_F(Dispatch, MalformedCommandsStopTheBatchAndNameTheCommand)
     add("live identifier", BatchBuilder().create(kPlain, id(1)), {"object " + thingId(1) + " already exists (class test.Thing)"});
     add("update dead", BatchBuilder().update(id(7)).f64s({0, 0, 0, 1, 1, 1}).u32(0), {"opcode 2 update", "class unknown", "object " + thingId(7) + " does not exist"});
     add("call dead", BatchBuilder().call(kThing, id(7), 0).i32(1), {"opcode 3 call", "class test.Thing", "does not exist"});
-    add("method beyond", BatchBuilder().call(kThing, id(1), 2), {"method index 2 is beyond the 2 instance methods of class test.Thing"});
+    add("method beyond", BatchBuilder().call(kThing, id(1), 3), {"method index 3 is beyond the 3 instance methods of class test.Thing"});
     add("static beyond", BatchBuilder().callStatic(kAbstract, 1), {"opcode 4 call static", "no object", "beyond the 1 static methods"});
     add("instance on static-only", BatchBuilder().call(kAbstract, id(1), 0), {"beyond the 0 instance methods"});
     add("wrong class", BatchBuilder().call(kObject3D, id(4), 0).u32(0), {"class morvane.scene3d.nativebuffered.Object3D", "object " + thingId(4), "is not an Object3D"});

@@ -34,12 +34,18 @@ void nameLength(INativeObject* o, TransferStream& s)
     if (!t) throw CommandError("not a test.Thing");
     s.writeInt(t->d_name ? static_cast<std::int32_t>(t->d_name->size()) : -1);
 }
+void nameBack(INativeObject* o, TransferStream& s)
+{
+    auto* t = TransferStream::castObject<TestThing>(o);
+    if (!t) throw CommandError("not a test.Thing");
+    s.writeString(t->d_name.value_or(std::string()));
+}
 void answer(TransferStream& s)
 {
     s.writeInt(42);
 }
 
-const InstanceMethod s_thingMethods[] = {&echo, &nameLength};
+const InstanceMethod s_thingMethods[] = {&echo, &nameLength, &nameBack};
 NativeHeader<TestThing> s_thing{MethodTables(s_thingMethods)};
 NativeHeader<TestPlain> s_plain;
 const StaticMethod s_staticMethods[] = {&answer};

@@ -11,7 +11,8 @@
 #include <string>
 
 // "test.Thing": update record = box (6 doubles) then a string.
-// Methods: 0 echo (int -> int * 2), 1 name (writes the name's byte length, -1 for none).
+// Methods: 0 echo (int -> int * 2), 1 name length (UTF-8 bytes, -1 for none),
+// 2 name (written back as a string).
 class TestThing : public Object3D, public INativeObject {
 public:
     TestThing() { ++s_live; }

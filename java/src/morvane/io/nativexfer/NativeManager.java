@@ -1,0 +1,35 @@
+package morvane.io.nativexfer;
+
+import java.nio.ByteBuffer;
+
+/**
+ * The two entry points of libVistrel's command bridge. Most callers use
+ * {@link CommandWriter}, which packs commands and calls {@link #dispatch}.
+ */
+public final class NativeManager {
+    static {
+        System.loadLibrary("Vistrel");
+    }
+
+    private NativeManager() {
+    }
+
+    /** Binds a numeric class key to a registered Java class name (an unknown name binds none). */
+    public static native void registerClassKey(String className, int key);
+
+    /**
+     * Runs one batch of commands.
+     *
+     * @param in            direct buffer holding the commands, in native byte order
+     * @param out           direct buffer receiving results, in native byte order
+     * @param commandCount  commands that begin or continue in {@code in}
+     * @param lastIsPartial whether the last command continues in a later batch
+     * @param headLength    bytes at the start of {@code in} that continue a split command
+     * @param tailLength    bytes of the incomplete last command, its opcode included
+     * @throws IllegalArgumentException when a command cannot be carried out; the
+     *         message names the command, its class and object. Commands before it
+     *         stay done, nothing after it runs, and no split command is left pending.
+     */
+    public static native void dispatch(ByteBuffer in, ByteBuffer out, int commandCount, boolean lastIsPartial,
+            int headLength, int tailLength);
+}
