@@ -7,6 +7,7 @@
 #include "scene3d/RefObject.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -44,8 +45,50 @@ HashTable<const INativeHeader*, util_String>& namesByHeader()
     return *table;
 }
 
-// What the command being executed is, as far as its header has been read;
-// dispatch uses it to describe a command that failed.
+// One-entry memos in front of classesByKey and objectsById: a batch usually
+// addresses the same class and object many times in a row, and the tables'
+// modulo hashing dominates the cost of a small command. Entries that leave a
+// table are dropped from its memo.
+struct KeyMemo {
+    bool valid = false;
+    std::uint32_t key = 0;
+    INativeHeader* header = nullptr;
+};
+struct ObjectMemo {
+    bool valid = false;
+    std::uint32_t id = 0;
+    INativeObject* object = nullptr;
+};
+// The last call's resolution: streams of calls of one method on one object
+// (points added to a calculator, say) skip the lookups entirely.
+struct CallMemo {
+    bool valid = false;
+    std::uint32_t key = 0, id = 0, index = 0;
+    InstanceMethod method = nullptr;
+    INativeObject* object = nullptr;
+};
+KeyMemo g_keyMemo;
+ObjectMemo g_objectMemo;
+CallMemo g_callMemo;
+
+void forgetMemos()
+{
+    g_keyMemo.valid = false;
+    g_objectMemo.valid = false;
+    g_callMemo.valid = false;
+}
+
+INativeHeader** findKey(std::uint32_t key)
+{
+    if (g_keyMemo.valid && g_keyMemo.key == key) return &g_keyMemo.header;
+    INativeHeader** header = classesByKey().find(key);
+    if (header) g_keyMemo = KeyMemo{true, key, *header};
+    return header;
+}
+
+// What a command is, as far as its header lies within the buffer. Built
+// only to describe a command that failed, by reading its header again, so
+// that the normal path pays nothing for error reports.
 struct CommandContext {
     int opcode = -1;
     bool hasKey = false;
@@ -53,7 +96,36 @@ struct CommandContext {
     bool hasId = false;
     std::uint32_t objectId = 0;
 };
-CommandContext g_context;
+
+CommandContext parseContext(const std::uint8_t* p, const std::uint8_t* end)
+{
+    CommandContext c;
+    if (!p || p >= end) return c;
+    c.opcode = *p++;
+    auto field = [&](std::uint32_t& v) {
+        if (end - p < 4) return false;
+        std::memcpy(&v, p, 4);
+        p += 4;
+        return true;
+    };
+    switch (c.opcode) {
+    case NativeManager::Create:
+    case NativeManager::Call:
+        c.hasKey = field(c.classKey);
+        c.hasId = c.hasKey && field(c.objectId);
+        break;
+    case NativeManager::Delete:
+    case NativeManager::Update:
+        c.hasId = field(c.objectId);
+        break;
+    case NativeManager::CallStatic:
+        c.hasKey = field(c.classKey);
+        break;
+    default:
+        break;
+    }
+    return c;
+}
 
 const char* opcodeName(int opcode)
 {
@@ -69,7 +141,7 @@ const char* opcodeName(int opcode)
 
 std::string describeClassKey(std::uint32_t key)
 {
-    INativeHeader** header = classesByKey().find(key);
+    INativeHeader** header = findKey(key);
     if (!header) return "class key " + std::to_string(key) + " (unbound)";
     const char* name = NativeManager::className(*header);
     if (!name) return "class key " + std::to_string(key) + " (no registered class)";
@@ -97,7 +169,7 @@ std::string describeCommand(const CommandContext& c)
 
 INativeHeader* requireClass(std::uint32_t key)
 {
-    INativeHeader** header = classesByKey().find(key);
+    INativeHeader** header = findKey(key);
     if (!header || !*header) throw CommandError("class key " + std::to_string(key) + " is not bound to a registered class");
     return *header;
 }
@@ -115,13 +187,9 @@ std::string classNameOf(const INativeHeader* header)
     return name ? name : "unknown";
 }
 
-// Runs one command, recording its header in g_context as it is read.
 void runCommand(TransferStream& stream)
 {
-    g_context = CommandContext();
-    std::uint8_t opcode = stream.readByte();
-    g_context.opcode = opcode;
-    NativeManager::executeCommand(stream, opcode);
+    NativeManager::executeCommand(stream, stream.readByte());
 }
 
 }  // namespace
@@ -135,6 +203,7 @@ void NativeManager::registerClass(const char* name, INativeHeader* header)
 void NativeManager::registerClassKey(std::uint32_t key, const char* name)
 {
     INativeHeader** header = classesByName().find(name ? name : "");
+    forgetMemos();
     classesByKey().insert(key, header ? *header : nullptr);
 }
 
@@ -149,6 +218,7 @@ INativeObject* NativeManager::createObject(std::uint32_t classKey, std::uint32_t
 
     INativeObject* object = allocator->create(id);
     object->d_header = header;
+    forgetMemos();
     try {
         objectsById().insert(id, object);
         idsByObject().insert(object, id);
@@ -162,8 +232,11 @@ INativeObject* NativeManager::createObject(std::uint32_t classKey, std::uint32_t
 
 INativeObject* NativeManager::lookupObject(std::uint32_t id)
 {
+    if (g_objectMemo.valid && g_objectMemo.id == id) return g_objectMemo.object;
     INativeObject** object = objectsById().find(id);
-    return object ? *object : nullptr;
+    if (!object) return nullptr;
+    g_objectMemo = ObjectMemo{true, id, *object};
+    return *object;
 }
 
 std::uint32_t NativeManager::lookupId(INativeObject* object)
@@ -176,6 +249,7 @@ void NativeManager::deleteObject(std::uint32_t id)
 {
     INativeObject* object = lookupObject(id);
     if (!object) return;
+    forgetMemos();
     objectsById().erase(id);
     idsByObject().erase(object);
     if (RefObject* counted = dynamic_cast<RefObject*>(object)) counted->unref();
@@ -195,7 +269,9 @@ void NativeManager::callMethod(std::uint32_t classKey, std::uint32_t id, std::ui
     if (index >= count || !tables->d_instanceMethods[index])
         throw CommandError("method index " + std::to_string(index) + " is beyond the " + std::to_string(count) +
                            " instance methods of class " + classNameOf(header));
-    tables->d_instanceMethods[index](requireObject(id), stream);
+    INativeObject* object = requireObject(id);
+    g_callMemo = CallMemo{true, classKey, id, index, tables->d_instanceMethods[index], object};
+    g_callMemo.method(object, stream);
 }
 
 void NativeManager::callStatic(std::uint32_t classKey, std::uint32_t index, TransferStream& stream)
@@ -214,43 +290,32 @@ void NativeManager::executeCommand(TransferStream& stream, std::uint8_t opcode)
     switch (opcode) {
     case Create: {
         std::uint32_t key = stream.readUInt();
-        g_context.hasKey = true;
-        g_context.classKey = key;
         std::uint32_t id = stream.readUInt();
-        g_context.hasId = true;
-        g_context.objectId = id;
         createObject(key, id);
         break;
     }
     case Delete: {
         std::uint32_t id = stream.readUInt();
-        g_context.hasId = true;
-        g_context.objectId = id;
         deleteObject(id);
         break;
     }
     case Update: {
         std::uint32_t id = stream.readUInt();
-        g_context.hasId = true;
-        g_context.objectId = id;
         updateObject(id, stream);
         break;
     }
     case Call: {
-        std::uint32_t key = stream.readUInt();
-        g_context.hasKey = true;
-        g_context.classKey = key;
-        std::uint32_t id = stream.readUInt();
-        g_context.hasId = true;
-        g_context.objectId = id;
-        std::uint32_t index = stream.readUInt();
-        callMethod(key, id, index, stream);
+        std::uint32_t header[3];  // class key, object, method index
+        stream.readUInts(header, 3);
+        if (g_callMemo.valid && g_callMemo.key == header[0] && g_callMemo.id == header[1] &&
+            g_callMemo.index == header[2])
+            g_callMemo.method(g_callMemo.object, stream);
+        else
+            callMethod(header[0], header[1], header[2], stream);
         break;
     }
     case CallStatic: {
         std::uint32_t key = stream.readUInt();
-        g_context.hasKey = true;
-        g_context.classKey = key;
         std::uint32_t index = stream.readUInt();
         callStatic(key, index, stream);
         break;
@@ -282,8 +347,14 @@ bool NativeManager::dispatch(const std::uint8_t* in, std::size_t inCapacity, std
         return fail("dispatch: the batch continues a split command, but none is pending");
 
     const int total = commandCount;
-    int position = 0;  // 1-based index of the command being run, for reports
+    int position = 0;                       // 1-based index of the command being run, for reports
     const char* where = "";
+    const std::uint8_t* commandStart = nullptr;  // its first byte, and the end of its buffer
+    const std::uint8_t* commandEnd = nullptr;
+    auto report = [&](const char* what) {
+        return fail("dispatch: command " + std::to_string(position) + " of " + std::to_string(total) + where + " (" +
+                    describeCommand(parseContext(commandStart, commandEnd)) + "): " + what);
+    };
     try {
         if (!pending.empty()) {
             pending.append(in, static_cast<std::size_t>(headLength));
@@ -294,6 +365,8 @@ bool NativeManager::dispatch(const std::uint8_t* in, std::size_t inCapacity, std
             // Results of the completed command are written from the start of
             // `out`; the batch's own commands write there again afterwards.
             TransferStream stream(pending.data(), pending.size(), out, outCapacity);
+            commandStart = stream.d_in;
+            commandEnd = stream.d_inEnd;
             runCommand(stream);
             pending.clear();
             in += headLength;
@@ -304,14 +377,17 @@ bool NativeManager::dispatch(const std::uint8_t* in, std::size_t inCapacity, std
         if (commandCount == 0) return true;
 
         TransferStream stream(in, inCapacity, out, outCapacity);
+        commandEnd = stream.d_inEnd;
         const int whole = lastIsPartial ? commandCount - 1 : commandCount;
+        const int first = total - commandCount + 1;
         for (int i = 0; i < whole; ++i) {
-            position = total - commandCount + i + 1;
+            position = first + i;
+            commandStart = stream.d_in;
             runCommand(stream);
         }
         if (lastIsPartial) {
             position = total;
-            g_context = CommandContext();
+            commandStart = stream.d_in;
             where = " (the split command begun by this batch)";
             if (static_cast<std::size_t>(tailLength) > stream.bytesLeft())
                 throw CommandError("tailLength " + std::to_string(tailLength) + " runs past the end of the batch (" +
@@ -320,14 +396,11 @@ bool NativeManager::dispatch(const std::uint8_t* in, std::size_t inCapacity, std
         }
         return true;
     } catch (const CommandError& e) {
-        return fail("dispatch: command " + std::to_string(position) + " of " + std::to_string(total) + where + " (" +
-                    describeCommand(g_context) + "): " + e.what());
+        return report(e.what());
     } catch (const std::bad_alloc&) {
-        return fail("dispatch: command " + std::to_string(position) + " of " + std::to_string(total) + where + " (" +
-                    describeCommand(g_context) + "): out of memory");
+        return report("out of memory");
     } catch (const std::exception& e) {
-        return fail("dispatch: command " + std::to_string(position) + " of " + std::to_string(total) + where + " (" +
-                    describeCommand(g_context) + "): " + e.what());
+        return report(e.what());
     }
 }
 
@@ -339,7 +412,7 @@ INativeHeader* NativeManager::findClass(const char* name)
 
 INativeHeader* NativeManager::classForKey(std::uint32_t key)
 {
-    INativeHeader** header = classesByKey().find(key);
+    INativeHeader** header = findKey(key);
     return header ? *header : nullptr;
 }
 

@@ -44,6 +44,7 @@ public:
     void readDoubles(double* values, std::size_t count) { readRaw(values, count * sizeof(double)); }
     void readFloats(float* values, std::size_t count) { readRaw(values, count * sizeof(float)); }
     void readInts(std::int32_t* values, std::size_t count) { readRaw(values, count * sizeof(std::int32_t)); }
+    void readUInts(std::uint32_t* values, std::size_t count) { readRaw(values, count * sizeof(std::uint32_t)); }
     // An object identifier, unresolved.
     std::uint32_t readId() { return read<std::uint32_t>(); }
 

@@ -35,11 +35,13 @@ public:
         }
     }
 
+    // Written as selects so that the compiler emits min/max instructions
+    // instead of branches. NaN coordinates leave the box as it was.
     void grow(const T* p)
     {
         for (int i = 0; i < 3; ++i) {
-            if (p[i] < d_min[i]) d_min[i] = p[i];
-            if (p[i] > d_max[i]) d_max[i] = p[i];
+            d_min[i] = p[i] < d_min[i] ? p[i] : d_min[i];
+            d_max[i] = p[i] > d_max[i] ? p[i] : d_max[i];
         }
     }
 
