@@ -362,12 +362,15 @@ bool NativeManager::dispatch(const std::uint8_t* in, std::size_t inCapacity, std
             if (commandCount == 0) return true;
             position = 1;
             where = " (the split command completed by this batch)";
-            // Results of the completed command are written from the start of
-            // `out`; the batch's own commands write there again afterwards.
+            // The completed command writes its results from the start of
+            // `out`; the batch's own commands write after them, so that no
+            // result is lost and all come in command order.
             TransferStream stream(pending.data(), pending.size(), out, outCapacity);
             commandStart = stream.d_in;
             commandEnd = stream.d_inEnd;
             runCommand(stream);
+            out += stream.bytesWritten();
+            outCapacity -= stream.bytesWritten();
             pending.clear();
             in += headLength;
             inCapacity -= static_cast<std::size_t>(headLength);

@@ -131,6 +131,22 @@ TEST_F(Dispatch, PendingCommandThatFillsTheWholeBatch)
     EXPECT_EQ(NativeManager::pendingBytes(), 0u);
 }
 
+TEST_F(Dispatch, ResultsOfACompletedSplitCommandAreKept)
+{
+    ASSERT_EQ(run(BatchBuilder().create(kThing, id(1)), 1), "");
+    BatchBuilder call;
+    call.call(kThing, id(1), 0).i32(7);
+    const std::vector<std::uint8_t>& c = call.bytes();
+    ASSERT_EQ(run(std::vector<std::uint8_t>(c.begin(), c.begin() + 6), 1, true, 0, 6), "");
+    std::vector<std::uint8_t> rest(c.begin() + 6, c.end());
+    BatchBuilder more;
+    more.call(kThing, id(1), 0).i32(8);
+    rest.insert(rest.end(), more.bytes().begin(), more.bytes().end());
+    ASSERT_EQ(run(rest, 2, false, static_cast<int>(c.size() - 6), 0), "");
+    EXPECT_EQ(outInt(0), 14);  // the split call's result
+    EXPECT_EQ(outInt(4), 16);  // then the batch's own
+}
+
 TEST_F(Dispatch, StringsNullEmptyAndSurrogates)
 {
     ASSERT_EQ(run(BatchBuilder().create(kThing, id(1)), 1), "");

@@ -12,8 +12,12 @@ import java.util.Map;
  * the start of the next batch, across as many batches as it needs.
  *
  * <p>Usage: {@code begin...}, the arguments with {@code put...}, {@link #end()};
- * {@link #flush()} sends what is buffered and returns the result buffer. Results
- * of a batch are written from the start of the result buffer in command order.
+ * {@link #flush()} sends what is buffered and returns the result buffer. The
+ * results of one batch are written from the start of the result buffer in
+ * command order, so the buffer holds the results of the last batch sent. A
+ * batch sent because the buffer filled replaces the results before it: flush
+ * before writing the commands whose results you read, and read them after the
+ * next flush.
  *
  * <p>When the library refuses a command, the writer drops everything it holds
  * (including a command being written) and rethrows, so the next command starts

@@ -1,0 +1,228 @@
+#include "scene3d/IBindable.h"
+#include "scene3d/IRenderable.h"
+#include "scene3d/Object3D.h"
+#include "scene3d/RenderSurface.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records every notice it receives.
+class Recorder : public IModifiedListener {
+public:
+    void modifying(Modifiable* source, std::int32_t code) override
+    {
+        log.push_back("modifying " + std::to_string(code) + (source ? "" : " null"));
+    }
+    void modified(Modifiable*, std::uint32_t mask) override { log.push_back("modified " + std::to_string(mask)); }
+    std::vector<std::string> log;
+};
+
+// Counts its own destruction.
+class Counted : public Object3D {
+public:
+    explicit Counted(int* destroyed) : d_destroyed(destroyed) {}
+    ~Counted() override { ++*d_destroyed; }
+    int* d_destroyed;
+};
+
+TEST(Modifiable, NewObjectStartsModifiedWithAFreshStamp)
+{
+    Object3D a;
+    std::uint32_t before = Modifiable::currentStamp();
+    Object3D b;
+    EXPECT_TRUE(b.isModified());
+    EXPECT_GT(b.stamp(), before);
+    EXPECT_GT(b.stamp(), a.stamp());
+    EXPECT_EQ(b.stamp(), Modifiable::currentStamp());
+}
+
+TEST(Modifiable, ListenersAreCalledInOrderAndTwiceWhenAddedTwice)
+{
+    Object3D o;
+    Recorder first, second;
+    o.addListener(&first);
+    o.addListener(&second);
+    o.addListener(&first);
+    o.notifyModifying(3);
+    o.setModified(5);
+    EXPECT_EQ(first.log, (std::vector<std::string>{"modifying 3", "modifying 3", "modified 5", "modified 5"}));
+    EXPECT_EQ(second.log, (std::vector<std::string>{"modifying 3", "modified 5"}));
+    o.removeListener(&first);
+    o.setModified(1);
+    EXPECT_EQ(first.log.size(), 4u);
+    EXPECT_EQ(second.log.back(), "modified 1");
+}
+
+TEST(Modifiable, ChangesTravelUpAChainWithFreshStamps)
+{
+    Object3D display, scene, window;
+    display.addListener(&scene);
+    scene.addListener(&window);
+    Recorder top;
+    window.addListener(&top);
+    scene.clearModified();
+    window.clearModified();
+    display.setModified(0x10);
+    EXPECT_TRUE(scene.isModified());
+    EXPECT_TRUE(window.isModified());
+    EXPECT_EQ(top.log, (std::vector<std::string>{"modified 16"}));
+    EXPECT_LT(display.stamp(), scene.stamp());
+    EXPECT_LT(scene.stamp(), window.stamp());
+}
+
+TEST(Modifiable, ListenerRemovingItselfDuringNoticeIsSafe)
+{
+    struct OneShot : IModifiedListener {
+        Modifiable* source = nullptr;
+        int calls = 0;
+        void modifying(Modifiable*, std::int32_t) override {}
+        void modified(Modifiable*, std::uint32_t) override
+        {
+            ++calls;
+            source->removeListener(this);
+        }
+    };
+    Object3D o;
+    OneShot a;
+    Recorder b;
+    a.source = &o;
+    o.addListener(&a);
+    o.addListener(&b);
+    o.setModified(1);
+    o.setModified(2);
+    EXPECT_EQ(a.calls, 1);
+    EXPECT_EQ(b.log.back(), "modified 2");
+}
+
+TEST(Object3D, SetVisibleNotifiesOnlyOnChange)
+{
+    Object3D o;
+    Recorder r;
+    o.addListener(&r);
+    std::uint32_t stamp = o.stamp();
+    o.setVisible(true);
+    EXPECT_TRUE(r.log.empty());
+    EXPECT_EQ(o.stamp(), stamp);
+    o.setVisible(false);
+    EXPECT_FALSE(o.isVisible());
+    EXPECT_EQ(r.log, (std::vector<std::string>{"modified 4294967295"}));
+    EXPECT_GT(o.stamp(), stamp);
+}
+
+TEST(Object3D, PlainObjectHasTheEmptyBox)
+{
+    Object3D o;
+    BoundingBox3<double> b = o.getBounds();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(b.d_min[i], DBL_MAX);
+        EXPECT_EQ(b.d_max[i], -DBL_MAX);
+    }
+    EXPECT_FALSE(b.isValid());
+    std::vector<Segment3<double>> edges;
+    std::vector<double> points;
+    o.getEdges(edges);
+    o.getPoints(points);
+    EXPECT_TRUE(edges.empty());
+    EXPECT_TRUE(points.empty());
+}
+
+TEST(RefObject, LastReferenceDestroysEvenWithListeners)
+{
+    int destroyed = 0;
+    auto* o = new Counted(&destroyed);
+    Recorder r;
+    o->addListener(&r);
+    o->ref();
+    o->unref();
+    EXPECT_EQ(destroyed, 0);
+    o->unref();
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_TRUE(r.log.empty());
+}
+
+TEST(RefObject, AssignTakesTheNewAndDropsTheOld)
+{
+    int destroyed = 0;
+    auto* a = new Counted(&destroyed);
+    auto* b = new Counted(&destroyed);
+    Counted* slot = nullptr;
+    RefObject::assign(slot, a);
+    EXPECT_EQ(a->refCount(), 2);
+    RefObject::assign(slot, a);  // same object: nothing changes
+    EXPECT_EQ(a->refCount(), 2);
+    a->unref();  // the creator lets go; the slot still holds it
+    EXPECT_EQ(destroyed, 0);
+    RefObject::assign(slot, b);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(b->refCount(), 2);
+    RefObject::assign(slot, static_cast<Counted*>(nullptr));
+    EXPECT_EQ(b->refCount(), 1);
+    b->unref();
+    EXPECT_EQ(destroyed, 2);
+}
+
+// A surface with its own context group that can refuse to become current.
+class FakeSurface : public RenderSurface {
+public:
+    explicit FakeSurface(SharedContext* group, bool current = true) : d_group(group), d_current(current) {}
+    bool makeCurrent() override
+    {
+        ++d_makeCurrentCalls;
+        return d_current;
+    }
+    SharedContext* getSharedContext() override { return d_group; }
+    SharedContext* d_group;
+    bool d_current;
+    int d_makeCurrentCalls = 0;
+};
+
+SharedContext* group(int n)
+{
+    return reinterpret_cast<SharedContext*>(static_cast<std::uintptr_t>(0x1000 * n));
+}
+
+TEST(IBindable, BindRemembersTheSurfaceAndReleaseForgetsItByGroup)
+{
+    struct Probe : IBindable {
+        std::vector<SharedContext*> bound;
+        void onBind(SharedContext* c) override { bound.push_back(c); }
+    } p;
+    FakeSurface s1(group(1)), s2(group(2), false);
+    EXPECT_FALSE(p.bind(nullptr));
+    EXPECT_TRUE(p.bind(&s1));
+    EXPECT_EQ(p.d_surface, &s1);
+    EXPECT_FALSE(p.bind(&s2));  // bound, but not current
+    EXPECT_EQ(p.d_surface, &s2);
+    EXPECT_EQ(p.bound, (std::vector<SharedContext*>{group(1), group(2)}));
+    p.release(group(1));
+    EXPECT_EQ(p.d_surface, &s2);
+    p.unbind();
+    EXPECT_EQ(p.d_surface, nullptr);
+}
+
+TEST(IRenderable, BothPassesBindAndRemember)
+{
+    struct Probe : IRenderable {
+        int binds = 0;
+        void onBind(SharedContext*) override { ++binds; }
+    };
+    auto* p = new Probe;
+    FakeSurface s(group(3));
+    EXPECT_TRUE(p->render(&s));
+    EXPECT_TRUE(p->renderBlended(&s));
+    EXPECT_EQ(p->binds, 2);
+    EXPECT_EQ(s.d_makeCurrentCalls, 2);
+    p->release(group(4));
+    EXPECT_EQ(p->d_surface, &s);
+    p->release(group(3));
+    EXPECT_EQ(p->d_surface, nullptr);
+    EXPECT_FALSE(p->render(nullptr));
+    p->unref();
+}
+
+}  // namespace
