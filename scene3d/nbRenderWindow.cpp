@@ -1,0 +1,19 @@
+#include "scene3d/nbRenderWindow.h"
+
+#include "bridge/NativeHeader.h"
+#include "bridge/NativeManager.h"
+#include "scene3d/ISceneLayout.h"
+
+void nbRenderWindow::update(TransferStream& stream)
+{
+    auto* layout = stream.readObject<ISceneLayout>();
+    std::uint32_t width = stream.readUInt();
+    std::uint32_t height = stream.readUInt();
+    setSceneLayout(layout);
+    setSize(width, height);
+}
+
+namespace {
+NativeHeader<nbRenderWindow> s_header;
+ClassRegistration s_registration("morvane.scene3d.nativebuffered.RenderWindow", &s_header);
+}  // namespace

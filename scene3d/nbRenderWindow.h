@@ -1,0 +1,14 @@
+// nbRenderWindow: the Java-driven RenderWindow
+// (morvane.scene3d.nativebuffered.RenderWindow). Update record: layout
+// reference (ISceneLayout), u32 width, u32 height. Its context comes from
+// RenderComponent.initResources.
+#pragma once
+
+#include "bridge/INativeObject.h"
+#include "scene3d/RenderWindow.h"
+
+class nbRenderWindow : public RenderWindow, public INativeObject {
+public:
+    ~nbRenderWindow() override = default;
+    void update(TransferStream& stream) override;
+};
