@@ -356,9 +356,13 @@ TEST(Registry, RegisteredClassNames)
 {
     // Every Java class the library mirrors; grows as classes are added.
     const std::vector<std::string> expected = {
+        "morvane.scene3d.nativebuffered.ARenderSurface",
         "morvane.scene3d.nativebuffered.BoundsCalculator",
+        "morvane.scene3d.nativebuffered.ConcreteRenderSurface",
         "morvane.scene3d.nativebuffered.IRenderable",
         "morvane.scene3d.nativebuffered.Object3D",
+        "morvane.scene3d.nativebuffered.RenderWindow",
+        "morvane.scene3d.nativebuffered.Viewport",
     };
     std::vector<std::string> names;
     for (const std::string& n : NativeManager::registeredClassNames())

@@ -33,3 +33,17 @@ public:
     void update(TransferStream&) override {}
     static int s_live;
 };
+
+#include "scene3d/ISceneLayout.h"
+
+// "test.ClearLayout": a layout that clears the whole surface. Update record:
+// r, g, b (floats 0..1), then the depth to clear to (double).
+class TestClearLayout : public ISceneLayout, public INativeObject {
+public:
+    void update(TransferStream& stream) override;
+    bool bind(RenderSurface* surface) override;
+
+    float d_color[3] = {0, 0, 0};
+    double d_depth = 1.0;
+    int d_binds = 0;  // frames drawn
+};

@@ -166,25 +166,24 @@ TEST(RefObject, AssignTakesTheNewAndDropsTheOld)
     EXPECT_EQ(destroyed, 2);
 }
 
-// A surface with its own context group that can refuse to become current.
+// A surface with a context group of its own that can refuse to become current.
 class FakeSurface : public RenderSurface {
 public:
-    explicit FakeSurface(SharedContext* group, bool current = true) : d_group(group), d_current(current) {}
+    explicit FakeSurface(bool current = true) : d_current(current) {}
     bool makeCurrent() override
     {
         ++d_makeCurrentCalls;
         return d_current;
     }
-    SharedContext* getSharedContext() override { return d_group; }
-    SharedContext* d_group;
+    IRenderContext* getRenderContext() override { return nullptr; }
+    void swapBuffers() override {}
+    bool setViewport(const Viewport&) override { return false; }
+    void setSwapInterval(int) override {}
+    int getSwapInterval() override { return 1; }
+    float readDepth(std::uint32_t, std::uint32_t) override { return 1.0f; }
     bool d_current;
     int d_makeCurrentCalls = 0;
 };
-
-SharedContext* group(int n)
-{
-    return reinterpret_cast<SharedContext*>(static_cast<std::uintptr_t>(0x1000 * n));
-}
 
 TEST(IBindable, BindRemembersTheSurfaceAndReleaseForgetsItByGroup)
 {
@@ -192,14 +191,14 @@ TEST(IBindable, BindRemembersTheSurfaceAndReleaseForgetsItByGroup)
         std::vector<SharedContext*> bound;
         void onBind(SharedContext* c) override { bound.push_back(c); }
     } p;
-    FakeSurface s1(group(1)), s2(group(2), false);
+    FakeSurface s1, s2(false);
     EXPECT_FALSE(p.bind(nullptr));
     EXPECT_TRUE(p.bind(&s1));
     EXPECT_EQ(p.d_surface, &s1);
     EXPECT_FALSE(p.bind(&s2));  // bound, but not current
     EXPECT_EQ(p.d_surface, &s2);
-    EXPECT_EQ(p.bound, (std::vector<SharedContext*>{group(1), group(2)}));
-    p.release(group(1));
+    EXPECT_EQ(p.bound, (std::vector<SharedContext*>{s1.getSharedContext(), s2.getSharedContext()}));
+    p.release(s1.getSharedContext());
     EXPECT_EQ(p.d_surface, &s2);
     p.unbind();
     EXPECT_EQ(p.d_surface, nullptr);
@@ -212,14 +211,14 @@ TEST(IRenderable, BothPassesBindAndRemember)
         void onBind(SharedContext*) override { ++binds; }
     };
     auto* p = new Probe;
-    FakeSurface s(group(3));
+    FakeSurface s, other;
     EXPECT_TRUE(p->render(&s));
     EXPECT_TRUE(p->renderBlended(&s));
     EXPECT_EQ(p->binds, 2);
     EXPECT_EQ(s.d_makeCurrentCalls, 2);
-    p->release(group(4));
+    p->release(other.getSharedContext());
     EXPECT_EQ(p->d_surface, &s);
-    p->release(group(3));
+    p->release(s.getSharedContext());
     EXPECT_EQ(p->d_surface, nullptr);
     EXPECT_FALSE(p->render(nullptr));
     p->unref();

@@ -1,0 +1,22 @@
+// Reading back rendered pixels in tests, and writing them to a PPM file when
+// a check fails so the picture can be looked at.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;  // rows bottom-up, as GL reads them
+
+    const std::uint8_t* at(int x, int y) const { return &rgba[4 * (static_cast<std::size_t>(y) * width + x)]; }
+};
+
+// Reads (x, y, width, height) of the current context's back buffer.
+Pixels readBack(int x, int y, int width, int height);
+// Whether the pixel is within `tolerance` of (r, g, b) on every channel.
+bool near(const std::uint8_t* p, int r, int g, int b, int tolerance = 2);
+// Writes the pixels as a binary PPM (top row first); returns the path.
+std::string writePpm(const Pixels& pixels, const std::string& name);

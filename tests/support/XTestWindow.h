@@ -1,0 +1,26 @@
+// XTestWindow: a mapped X window on $DISPLAY with the screen's default
+// visual, for GL tests that need a real window (the same kind of window an
+// AWT component gives the library).
+#pragma once
+
+#include "platform/GLPlatform.h"
+
+#include <cstdint>
+
+class XTestWindow {
+public:
+    XTestWindow(unsigned width, unsigned height);
+    ~XTestWindow();
+    XTestWindow(const XTestWindow&) = delete;
+    XTestWindow& operator=(const XTestWindow&) = delete;
+
+    bool ok() const { return d_window != 0; }
+    platform::NativeWindow native() const;
+    unsigned width() const { return d_width; }
+    unsigned height() const { return d_height; }
+
+private:
+    void* d_display = nullptr;  // Display*
+    std::uint64_t d_window = 0;
+    unsigned d_width, d_height;
+};
