@@ -90,6 +90,13 @@ public:
         if (bytes > bytesLeft()) throwTruncated(bytes);
     }
 
+    // Ensures `bytes` more can be written; raises CommandError otherwise.
+    // Methods that change state and then write a result check first.
+    void requireRoom(std::size_t bytes) const
+    {
+        if (bytes > roomLeft()) throwFull(bytes);
+    }
+
     // Cross-cast with a fast path for an object of exactly class T.
     template <class T>
     static T* castObject(INativeObject* object);
