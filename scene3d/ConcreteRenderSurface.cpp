@@ -4,6 +4,7 @@
 #include "scene3d/ISceneLayout.h"
 #include "scene3d/PackedDepthStencilBuffer.h"
 #include "scene3d/SharedContext.h"
+#include "scene3d/TiledTextureColorBuffer.h"
 
 #include <GL/gl.h>
 
@@ -81,7 +82,7 @@ void ConcreteRenderSurface::releaseContext()
 
 std::unique_ptr<IColorBuffer> ConcreteRenderSurface::makeColorBuffer()
 {
-    return nullptr;  // TODO(colour buffer): TiledTextureColorBuffer
+    return std::make_unique<TiledTextureColorBuffer>(this);
 }
 
 // The Java key morvane.scene3d.nativebuffered.ConcreteRenderSurface:

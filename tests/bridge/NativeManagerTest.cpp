@@ -357,12 +357,25 @@ TEST(Registry, RegisteredClassNames)
     // Every Java class the library mirrors; grows as classes are added.
     const std::vector<std::string> expected = {
         "morvane.scene3d.nativebuffered.ARenderSurface",
+        "morvane.scene3d.nativebuffered.AxesScene",
         "morvane.scene3d.nativebuffered.BoundsCalculator",
+        "morvane.scene3d.nativebuffered.Camera",
+        "morvane.scene3d.nativebuffered.ClearableBackground",
         "morvane.scene3d.nativebuffered.ConcreteRenderSurface",
         "morvane.scene3d.nativebuffered.IRenderable",
+        "morvane.scene3d.nativebuffered.Image",
+        "morvane.scene3d.nativebuffered.ImageManager",
         "morvane.scene3d.nativebuffered.Object3D",
+        "morvane.scene3d.nativebuffered.OrthoCamera",
+        "morvane.scene3d.nativebuffered.PerspectiveCamera",
+        "morvane.scene3d.nativebuffered.RasterObj",
         "morvane.scene3d.nativebuffered.RenderWindow",
+        "morvane.scene3d.nativebuffered.Scene",
+        "morvane.scene3d.nativebuffered.SceneLayout",
+        "morvane.scene3d.nativebuffered.TextRenderer",
         "morvane.scene3d.nativebuffered.Viewport",
+        "morvane.scene3d.nativebuffered.VirtualRenderSurface",
+        "morvane.scene3d.nativebuffered.theSceneLayout",
     };
     std::vector<std::string> names;
     for (const std::string& n : NativeManager::registeredClassNames())
