@@ -1,0 +1,186 @@
+// The AWT lock on X11 through JAWT.
+//
+// libVistrel is not linked against libjawt: programs without a JVM load it
+// too. JAWT_GetAWT is looked up when first needed, in the copy the JVM has
+// loaded or else in <java.home>/lib, and kept for the life of the process.
+
+#include "platform/AwtLock.h"
+
+#include <dlfcn.h>
+#include <jawt_md.h>
+
+#include <atomic>
+
+namespace platform {
+namespace {
+
+using GetAwtFunction = jboolean(JNICALL*)(JNIEnv*, JAWT*);
+
+bool fail(AwtLock::Failure* failure, AwtLock::Failure::Reason reason, const std::string& message)
+{
+    failure->reason = reason;
+    failure->message = message;
+    return false;
+}
+
+// The system property java.home, or "" (leaving no exception pending).
+std::string javaHome(JNIEnv* env)
+{
+    if (env->ExceptionCheck()) return {};  // not ours to clear
+    std::string home;
+    jclass system = env->FindClass("java/lang/System");
+    jmethodID getProperty =
+        system ? env->GetStaticMethodID(system, "getProperty", "(Ljava/lang/String;)Ljava/lang/String;") : nullptr;
+    jstring key = getProperty ? env->NewStringUTF("java.home") : nullptr;
+    auto value = key ? static_cast<jstring>(env->CallStaticObjectMethod(system, getProperty, key)) : nullptr;
+    if (value && !env->ExceptionCheck()) {
+        if (const char* chars = env->GetStringUTFChars(value, nullptr)) {
+            home = chars;
+            env->ReleaseStringUTFChars(value, chars);
+        }
+    }
+    env->ExceptionClear();
+    if (value) env->DeleteLocalRef(value);
+    if (key) env->DeleteLocalRef(key);
+    if (system) env->DeleteLocalRef(system);
+    return home;
+}
+
+std::string dlErrorText()
+{
+    const char* text = dlerror();
+    return text ? text : "unknown error";
+}
+
+// Racing first calls both resolve the same symbol; the library is never closed.
+GetAwtFunction resolveGetAwt(JNIEnv* env, std::string* why)
+{
+    static std::atomic<GetAwtFunction> s_getAwt{nullptr};
+    if (GetAwtFunction known = s_getAwt.load()) return known;
+    dlerror();
+    void* library = dlopen("libjawt.so", RTLD_NOW | RTLD_NOLOAD);
+    if (!library) {
+        std::string home = javaHome(env);
+        if (home.empty()) {
+            *why = "libjawt.so is not loaded and java.home is unknown";
+            return nullptr;
+        }
+        std::string path = home + "/lib/libjawt.so";
+        library = dlopen(path.c_str(), RTLD_NOW);
+        if (!library) {
+            *why = dlErrorText();
+            return nullptr;
+        }
+    }
+    auto getAwt = reinterpret_cast<GetAwtFunction>(dlsym(library, "JAWT_GetAWT"));
+    if (!getAwt) {
+        *why = dlErrorText();
+        return nullptr;
+    }
+    s_getAwt.store(getAwt);
+    return getAwt;
+}
+
+bool loadAwt(JNIEnv* env, JAWT* awt, AwtLock::Failure* failure)
+{
+    std::string why;
+    GetAwtFunction getAwt = resolveGetAwt(env, &why);
+    if (!getAwt)
+        return fail(failure, AwtLock::Failure::Reason::NoToolkit,
+                    "the AWT native interface could not be loaded: " + why);
+    // 1.4 adds the toolkit-wide lock; the drawing-surface part is that of 1.3.
+    awt->version = JAWT_VERSION_1_4;
+    if (getAwt(env, awt) == JNI_FALSE)
+        return fail(failure, AwtLock::Failure::Reason::NoToolkit,
+                    "the AWT native interface is not available (is AWT headless?)");
+    return true;
+}
+
+// Releases, in reverse order, whatever it got so far.
+class X11AwtLock : public AwtLock {
+public:
+    X11AwtLock(JNIEnv* env, const JAWT& awt) : d_env(env), d_awt(awt) {}
+
+    ~X11AwtLock() override
+    {
+        if (d_surface) {
+            if (d_info) d_surface->FreeDrawingSurfaceInfo(d_info);
+            if (d_surfaceLocked) d_surface->Unlock(d_surface);
+            d_awt.FreeDrawingSurface(d_surface);
+        }
+        if (d_toolkitLocked) d_awt.Unlock(d_env);
+    }
+
+    bool lockSurface(jobject component, Failure* failure)
+    {
+        if (component) d_surface = d_awt.GetDrawingSurface(d_env, component);
+        if (!d_surface)
+            return fail(failure, Failure::Reason::NoSurface, "the object has no AWT drawing surface");
+        // On error JAWT has already let go of the lock.
+        if (d_surface->Lock(d_surface) & JAWT_LOCK_ERROR)
+            return fail(failure, Failure::Reason::NoNativeWindow,
+                        "the component has no native window yet (it is not displayable)");
+        d_surfaceLocked = true;
+        d_info = d_surface->GetDrawingSurfaceInfo(d_surface);
+        auto* x11 = d_info ? static_cast<JAWT_X11DrawingSurfaceInfo*>(d_info->platformInfo) : nullptr;
+        if (!x11 || !x11->display || !x11->drawable)
+            return fail(failure, Failure::Reason::NoNativeWindow, "the component's native window is not available");
+        d_window.display = x11->display;
+        d_window.window = x11->drawable;
+        d_window.visualId = x11->visualID;
+        return true;
+    }
+
+    void lockToolkit()
+    {
+        d_awt.Lock(d_env);
+        d_toolkitLocked = true;
+    }
+
+    NativeWindow window() const override { return d_window; }
+
+private:
+    JNIEnv* d_env;
+    JAWT d_awt;
+    JAWT_DrawingSurface* d_surface = nullptr;
+    bool d_surfaceLocked = false;
+    JAWT_DrawingSurfaceInfo* d_info = nullptr;
+    bool d_toolkitLocked = false;
+    NativeWindow d_window;
+};
+
+}  // namespace
+
+std::unique_ptr<AwtLock> AwtLock::lockComponent(JNIEnv* env, jobject component, Failure* failure)
+{
+    Failure ignored;
+    Failure* f = failure ? failure : &ignored;
+    *f = Failure();
+    if (!env) {
+        fail(f, Failure::Reason::NoToolkit, "no JNI environment");
+        return nullptr;
+    }
+    JAWT awt;
+    if (!loadAwt(env, &awt, f)) return nullptr;
+    auto lock = std::make_unique<X11AwtLock>(env, awt);
+    if (!lock->lockSurface(component, f)) return nullptr;
+    return lock;
+}
+
+std::unique_ptr<AwtLock> AwtLock::lockToolkit(JNIEnv* env, Failure* failure)
+{
+    Failure ignored;
+    Failure* f = failure ? failure : &ignored;
+    *f = Failure();
+    if (!env) {
+        fail(f, Failure::Reason::NoToolkit, "no JNI environment");
+        return nullptr;
+    }
+    JAWT awt;
+    if (!loadAwt(env, &awt, f)) return nullptr;
+    auto lock = std::make_unique<X11AwtLock>(env, awt);
+    lock->lockToolkit();
+    return lock;
+}
+
+}  // namespace platform
