@@ -2,11 +2,14 @@
 // unpack their arguments, call NativeManager and turn failures into Java
 // exceptions.
 #include "bridge/JavaExceptions.h"
+#include "bridge/JniEnvScope.h"
 #include "bridge/NativeManager.h"
 
 #include <jni.h>
 
 using namespace java_exceptions;
+
+thread_local JNIEnv* JniEnvScope::s_current = nullptr;
 
 extern "C" JNIEXPORT void JNICALL Java_morvane_io_nativexfer_NativeManager_registerClassKey(JNIEnv* env, jclass,
                                                                                           jstring name, jint key)
@@ -47,6 +50,7 @@ extern "C" JNIEXPORT void JNICALL Java_morvane_io_nativexfer_NativeManager_dispa
         }
     }
     guardVoid(env, "dispatch", [&] {
+        JniEnvScope scope(env);
         std::string error;
         if (!NativeManager::dispatch(inBytes, static_cast<std::size_t>(inCapacity), outBytes,
                                      static_cast<std::size_t>(outCapacity), commandCount, lastIsPartial != JNI_FALSE,

@@ -87,6 +87,11 @@ bool RenderComponent::freeResources(JNIEnv* env, std::uint32_t windowId)
 {
     RenderWindow* window = findWindow(env, "freeResources", windowId);
     if (!window) return false;
+    return freeWindow(env, window);
+}
+
+bool RenderComponent::freeWindow(JNIEnv* env, RenderWindow* window)
+{
     // Destroying the context talks to the toolkit's window connection. Without
     // AWT (headless, no JAWT) there is nobody to race with.
     std::unique_ptr<platform::AwtLock> toolkit;

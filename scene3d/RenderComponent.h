@@ -37,6 +37,8 @@ public:
     // Releases and destroys the window's context, under the toolkit lock.
     // False when it had none; IllegalArgumentException for no RenderWindow.
     static bool freeResources(JNIEnv* env, std::uint32_t windowId);
+    // The same for a window in hand (a window being deleted, say).
+    static bool freeWindow(JNIEnv* env, RenderWindow* window);
 
     // Locks `component`'s drawing surface until unlock. False, with no
     // exception, when the component has no native window yet; raises

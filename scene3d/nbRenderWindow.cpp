@@ -1,8 +1,16 @@
 #include "scene3d/nbRenderWindow.h"
 
+#include "bridge/JniEnvScope.h"
 #include "bridge/NativeHeader.h"
 #include "bridge/NativeManager.h"
 #include "scene3d/ISceneLayout.h"
+#include "scene3d/RenderComponent.h"
+
+nbRenderWindow::~nbRenderWindow()
+{
+    if (platformContext())
+        if (JNIEnv* env = JniEnvScope::current()) RenderComponent::freeWindow(env, this);
+}
 
 void nbRenderWindow::update(TransferStream& stream)
 {

@@ -9,6 +9,8 @@
 
 class nbRenderWindow : public RenderWindow, public INativeObject {
 public:
-    ~nbRenderWindow() override = default;
+    // A window deleted by Java while it still has a context releases it
+    // under the AWT lock: the context lives on AWT's window connection.
+    ~nbRenderWindow() override;
     void update(TransferStream& stream) override;
 };

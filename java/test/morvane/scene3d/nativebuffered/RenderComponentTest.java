@@ -251,6 +251,22 @@ public class RenderComponentTest {
     }
 
     @Test
+    public void deletingABoundWindowReleasesItsContext() throws Exception {
+        Scene s = new Scene(ORANGE, 0.3);
+        assertEquals(1, canvas.initResources(s.window, 0));
+        assertEquals(0.3f, s.draw(canvas), 1e-6f);
+        // Deleted through the stream while bound, with no lock held: the
+        // context goes under the toolkit lock, and AWT goes on working.
+        writer.delete(s.window).delete(s.viewport).delete(s.layout).flush();
+        assertTrue(lockableFromAnotherThread(canvas));
+        Scene t = new Scene(GREEN, 0.6);
+        assertEquals(1, canvas.initResources(t.window, 0));
+        assertEquals(0.6f, t.draw(canvas), 1e-6f);
+        assertShows(canvas, GREEN);
+        t.delete(canvas);
+    }
+
+    @Test
     public void renderWithoutInitResourcesDrawsNothing() throws Exception {
         Scene s = new Scene(GREEN, 0.1);
         assertEquals(1.0f, s.draw(canvas), 0f);
