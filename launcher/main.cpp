@@ -8,31 +8,31 @@
 #include <string>
 #include <vector>
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
 #ifdef _WIN32
-  const LaunchStyle style = LaunchStyle::Windows;
+    const LaunchStyle style = LaunchStyle::Windows;
 #else
-  const LaunchStyle style = LaunchStyle::Posix;
+    const LaunchStyle style = LaunchStyle::Posix;
 #endif
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
 
-  const LaunchPlan plan(style, LaunchPlan::installDirectory(style, platform::executablePath()),
-                        platform::physicalMemoryMiB(), args);
+    const LaunchPlan plan(style, LaunchPlan::installDirectory(style, platform::executablePath()),
+                          platform::physicalMemoryMiB(), args);
 
-  std::fputs(plan.memoryLine().c_str(), stdout);
-  std::fputs(plan.echoLine().c_str(), stdout);
-  std::fflush(stdout);
-
-  const platform::ProcessResult result = platform::spawnAndWait(plan.runtimePath(), plan.runtimeArgs());
-  if (!result.succeeded())
-    platform::messageBox(LaunchPlan::fatalErrorTitle(), LaunchPlan::fatalErrorText(),
-                         platform::MessageIcon::Error);
-
-  if (plan.safeMode()) {
-    std::fputs(LaunchPlan::safeModePrompt(), stdout);
+    std::fputs(plan.memoryLine().c_str(), stdout);
+    std::fputs(plan.echoLine().c_str(), stdout);
     std::fflush(stdout);
-    platform::readConsoleKey();
-  }
-  return 0;
+
+    const platform::ProcessResult result = platform::spawnAndWait(plan.runtimePath(), plan.runtimeArgs());
+    if (!result.succeeded())
+        platform::messageBox(LaunchPlan::fatalErrorTitle(), LaunchPlan::fatalErrorText(), platform::MessageIcon::Error);
+
+    if (plan.safeMode()) {
+        std::fputs(LaunchPlan::safeModePrompt(), stdout);
+        std::fflush(stdout);
+        platform::readConsoleKey();
+    }
+    return 0;
 }

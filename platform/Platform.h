@@ -20,17 +20,17 @@ std::uint64_t physicalMemoryMiB();
 
 // How a spawned program ended.
 struct ProcessResult {
-  enum class Status {
-    Exited,        // d_code is the exit code
-    Signalled,     // d_code is the number of the signal that ended it
-    FailedToStart  // d_code is the system error number (errno here)
-  };
+    enum class Status {
+        Exited,        // d_code is the exit code
+        Signalled,     // d_code is the number of the signal that ended it
+        FailedToStart  // d_code is the system error number (errno here)
+    };
 
-  Status d_status = Status::FailedToStart;
-  int d_code = 0;
+    Status d_status = Status::FailedToStart;
+    int d_code = 0;
 
-  // True only for a program that ran and exited with code 0.
-  bool succeeded() const { return d_status == Status::Exited && d_code == 0; }
+    // True only for a program that ran and exited with code 0.
+    bool succeeded() const { return d_status == Status::Exited && d_code == 0; }
 };
 
 // Starts `program` with the argument vector `args` (args[0] is the name the
@@ -48,8 +48,7 @@ int readConsoleKey();
 
 enum class MessageIcon { Error, Warning, Information };
 
-using MessageBoxHook =
-    std::function<void(const std::string& title, const std::string& text, MessageIcon icon)>;
+using MessageBoxHook = std::function<void(const std::string& title, const std::string& text, MessageIcon icon)>;
 
 // Shows a modal message box with no owner window. POSIX has no such box: the
 // title and the text go to standard error. When a hook is installed it is

@@ -13,34 +13,37 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST(LauncherJvmTest, StartsVestraWhichLoadsTheLibraryFromTheInstallation) {
-  const fs::path jdk = VISTREL_JDK;
-  if (!fs::exists(jdk / "bin" / "java")) GTEST_SKIP() << "no JDK at " << jdk;
+TEST(LauncherJvmTest, StartsVestraWhichLoadsTheLibraryFromTheInstallation)
+{
+    const fs::path jdk = VISTREL_JDK;
+    if (!fs::exists(jdk / "bin" / "java")) GTEST_SKIP() << "no JDK at " << jdk;
 
-  const fs::path root = VISTREL_JVM_ROOT;
-  fs::remove_all(root);
-  const fs::path install = root / "Vestra app";
-  fs::create_directories(install / "lib");
-  fs::copy_file(VISTREL_LAUNCHER, install / "launcher");
-  fs::copy_file(VISTREL_VESTRA_JAR, install / "vestra.jar");
-  fs::copy_file(VISTREL_LIBRARY, install / "lib" / fs::path(VISTREL_LIBRARY).filename());
-  fs::create_directory_symlink(jdk, install / "jre");
-  const fs::path dir = fs::canonical(install);
+    const fs::path root = VISTREL_JVM_ROOT;
+    fs::remove_all(root);
+    const fs::path install = root / "Vestra app";
+    fs::create_directories(install / "lib");
+    fs::copy_file(VISTREL_LAUNCHER, install / "launcher");
+    fs::copy_file(VISTREL_VESTRA_JAR, install / "vestra.jar");
+    fs::copy_file(VISTREL_LIBRARY, install / "lib" / fs::path(VISTREL_LIBRARY).filename());
+    fs::create_directory_symlink(jdk, install / "jre");
+    const fs::path dir = fs::canonical(install);
 
-  RunResult run = runProgram((install / "launcher").string(),
-                             {"my model.fds", "-mem256", "-vmargs", "-Dvistrel.unused=1"}, "");
-  ASSERT_TRUE(run.started);
-  ASSERT_FALSE(run.timedOut);
-  ASSERT_TRUE(run.exited);
-  EXPECT_EQ(run.exitCode, 0);
-  const std::string head = "***memory = -Xmx256m\n" + (dir / "jre" / "bin" / "java").string() + " java ";
-  EXPECT_EQ(run.out.rfind(head, 0), 0u) << run.out;
-  EXPECT_NE(run.out.find(" vestra.Vestra my model.fds"
-                         "Vistrel loaded from " + (dir / "lib").string() + "\n"
-                         "argument: my model.fds\n"),
-            std::string::npos)
-      << run.out;
-  EXPECT_EQ(run.err, "") << "the runtime ended abnormally";
+    RunResult run =
+        runProgram((install / "launcher").string(), {"my model.fds", "-mem256", "-vmargs", "-Dvistrel.unused=1"}, "");
+    ASSERT_TRUE(run.started);
+    ASSERT_FALSE(run.timedOut);
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 0);
+    const std::string head = "***memory = -Xmx256m\n" + (dir / "jre" / "bin" / "java").string() + " java ";
+    EXPECT_EQ(run.out.rfind(head, 0), 0u) << run.out;
+    EXPECT_NE(run.out.find(" vestra.Vestra my model.fds"
+                           "Vistrel loaded from " +
+                           (dir / "lib").string() +
+                           "\n"
+                           "argument: my model.fds\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.err, "") << "the runtime ended abnormally";
 }
 
 }  // namespace

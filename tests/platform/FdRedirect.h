@@ -6,18 +6,17 @@
 #include <unistd.h>
 
 class FdRedirect {
- public:
-  FdRedirect(int target, int replacement) : d_target(target), d_saved(dup(target)) {
-    dup2(replacement, target);
-  }
-  ~FdRedirect() {
-    dup2(d_saved, d_target);
-    close(d_saved);
-  }
-  FdRedirect(const FdRedirect&) = delete;
-  FdRedirect& operator=(const FdRedirect&) = delete;
+public:
+    FdRedirect(int target, int replacement) : d_target(target), d_saved(dup(target)) { dup2(replacement, target); }
+    ~FdRedirect()
+    {
+        dup2(d_saved, d_target);
+        close(d_saved);
+    }
+    FdRedirect(const FdRedirect&) = delete;
+    FdRedirect& operator=(const FdRedirect&) = delete;
 
- private:
-  int d_target;
-  int d_saved;
+private:
+    int d_target;
+    int d_saved;
 };
