@@ -376,6 +376,7 @@ TEST(Registry, RegisteredClassNames)
         "morvane.scene3d.nativebuffered.Viewport",
         "morvane.scene3d.nativebuffered.VirtualRenderSurface",
         "morvane.scene3d.nativebuffered.theSceneLayout",
+        "vestra.mv.VestraDrawProps",
     };
     std::vector<std::string> names;
     for (const std::string& n : NativeManager::registeredClassNames())
