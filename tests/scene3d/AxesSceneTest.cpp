@@ -15,6 +15,8 @@
 #include "scene3d/nbTextRenderer.h"
 #include "scene3d/nbtheSceneLayout.h"
 
+#include "support/StubSurface.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,18 +25,6 @@
 #include <vector>
 
 namespace {
-
-// A surface that is always current and accepts every non-empty viewport.
-class NullSurface : public RenderSurface {
-public:
-    bool makeCurrent() override { return true; }
-    IRenderContext* getRenderContext() override { return nullptr; }
-    void swapBuffers() override {}
-    bool setViewport(const Viewport& v) override { return v.d_width > 0 && v.d_height > 0; }
-    void setSwapInterval(int) override {}
-    int getSwapInterval() override { return 1; }
-    float readDepth(std::uint32_t, std::uint32_t) override { return 1.0f; }
-};
 
 // Layers that log their draws instead of drawing.
 class LoggedLayer : public Layer {
@@ -118,7 +108,7 @@ TEST(TheSceneLayout, OpaqueInsetHidesOnlyWhatLiesInsideIt)
             layout->insertLayer(layer, i, false);
             layer->unref();
         }
-        NullSurface surface;
+        StubSurface surface;
         surface.setSize(1000, 600);
         surface.setSceneLayout(layout);
         layout->unref();

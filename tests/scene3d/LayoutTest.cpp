@@ -4,6 +4,8 @@
 #include "scene3d/Layer.h"
 #include "scene3d/RenderSurface.h"
 
+#include "support/StubSurface.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -11,18 +13,6 @@
 #include <vector>
 
 namespace {
-
-// A surface that is always current and accepts every viewport.
-class NullSurface : public RenderSurface {
-public:
-    bool makeCurrent() override { return true; }
-    IRenderContext* getRenderContext() override { return nullptr; }
-    void swapBuffers() override {}
-    bool setViewport(const Viewport& v) override { return v.d_width > 0 && v.d_height > 0; }
-    void setSwapInterval(int) override {}
-    int getSwapInterval() override { return 1; }
-    float readDepth(std::uint32_t, std::uint32_t) override { return 1.0f; }
-};
 
 // Records its draws in a shared log.
 class NamedLayer : public Layer {
@@ -100,7 +90,7 @@ TEST(SceneLayout, LayerChangesReachTheSurfaceThroughTheLayout)
     auto* layer = new NamedLayer("a", &log);
     layout->insertLayer(layer, 0, true);
     layer->unref();
-    NullSurface surface;
+    StubSurface surface;
     surface.setSceneLayout(layout);
     layout->unref();
     surface.clearModified();
@@ -149,7 +139,7 @@ TEST(SceneLayout, HiddenLayerRemoval)
             layout->insertLayer(layer, i, false);
             layer->unref();
         }
-        NullSurface surface;
+        StubSurface surface;
         surface.setSize(1000, 600);
         surface.setSceneLayout(layout);
         layout->unref();

@@ -3,6 +3,8 @@
 #include "scene3d/Object3D.h"
 #include "scene3d/RenderSurface.h"
 
+#include "support/StubSurface.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -166,32 +168,13 @@ TEST(RefObject, AssignTakesTheNewAndDropsTheOld)
     EXPECT_EQ(destroyed, 2);
 }
 
-// A surface with a context group of its own that can refuse to become current.
-class FakeSurface : public RenderSurface {
-public:
-    explicit FakeSurface(bool current = true) : d_current(current) {}
-    bool makeCurrent() override
-    {
-        ++d_makeCurrentCalls;
-        return d_current;
-    }
-    IRenderContext* getRenderContext() override { return nullptr; }
-    void swapBuffers() override {}
-    bool setViewport(const Viewport&) override { return false; }
-    void setSwapInterval(int) override {}
-    int getSwapInterval() override { return 1; }
-    float readDepth(std::uint32_t, std::uint32_t) override { return 1.0f; }
-    bool d_current;
-    int d_makeCurrentCalls = 0;
-};
-
 TEST(IBindable, BindRemembersTheSurfaceAndReleaseForgetsItByGroup)
 {
     struct Probe : IBindable {
         std::vector<SharedContext*> bound;
         void onBind(SharedContext* c) override { bound.push_back(c); }
     } p;
-    FakeSurface s1, s2(false);
+    StubSurface s1, s2(false);
     EXPECT_FALSE(p.bind(nullptr));
     EXPECT_TRUE(p.bind(&s1));
     EXPECT_EQ(p.d_surface, &s1);
@@ -211,7 +194,7 @@ TEST(IRenderable, BothPassesBindAndRemember)
         void onBind(SharedContext*) override { ++binds; }
     };
     auto* p = new Probe;
-    FakeSurface s, other;
+    StubSurface s, other;
     EXPECT_TRUE(p->render(&s));
     EXPECT_TRUE(p->renderBlended(&s));
     EXPECT_EQ(p->binds, 2);
