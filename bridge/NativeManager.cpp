@@ -59,8 +59,8 @@ struct ObjectMemo {
     std::uint32_t id = 0;
     INativeObject* object = nullptr;
 };
-// The last call's resolution: streams of calls of one method on one object
-// (points added to a calculator, say) skip the lookups entirely.
+// The last call's resolution: dispatch runs a stream of calls of one method
+// on one object (points added to a calculator, say) without any lookup.
 struct CallMemo {
     bool valid = false;
     std::uint32_t key = 0, id = 0, index = 0;
@@ -307,11 +307,7 @@ void NativeManager::executeCommand(TransferStream& stream, std::uint8_t opcode)
     case Call: {
         std::uint32_t header[3];  // class key, object, method index
         stream.readUInts(header, 3);
-        if (g_callMemo.valid && g_callMemo.key == header[0] && g_callMemo.id == header[1] &&
-            g_callMemo.index == header[2])
-            g_callMemo.method(g_callMemo.object, stream);
-        else
-            callMethod(header[0], header[1], header[2], stream);
+        callMethod(header[0], header[1], header[2], stream);
         break;
     }
     case CallStatic: {
@@ -386,6 +382,17 @@ bool NativeManager::dispatch(const std::uint8_t* in, std::size_t inCapacity, std
         for (int i = 0; i < whole; ++i) {
             position = first + i;
             commandStart = stream.d_in;
+            // The common case first: the same call as the last one (a stream of
+            // points for one object, say), resolved without the lookups.
+            if (g_callMemo.valid && stream.bytesLeft() >= 13 && *stream.d_in == Call) {
+                std::uint32_t header[3];
+                std::memcpy(header, stream.d_in + 1, sizeof header);
+                if (header[0] == g_callMemo.key && header[1] == g_callMemo.id && header[2] == g_callMemo.index) {
+                    stream.d_in += 13;
+                    g_callMemo.method(g_callMemo.object, stream);
+                    continue;
+                }
+            }
             runCommand(stream);
         }
         if (lastIsPartial) {

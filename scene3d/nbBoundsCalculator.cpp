@@ -6,8 +6,13 @@
 
 namespace {
 
+extern NativeHeader<nbBoundsCalculator> s_header;
+
 nbBoundsCalculator& self(INativeObject* object)
 {
+    // Objects this class's allocator made are calculators: one comparison
+    // instead of a type check on the path of every point added.
+    if (object->d_header == &s_header) return *static_cast<nbBoundsCalculator*>(object);
     auto* calc = TransferStream::castObject<nbBoundsCalculator>(object);
     if (!calc) throw CommandError("object " + std::to_string(object->d_objectId) + " is not a BoundsCalculator");
     return *calc;

@@ -183,6 +183,27 @@ TEST_F(Dispatch, DeleteGivesUpTheJavaReference)
     EXPECT_EQ(TestThing::s_live, thingsBefore - 1);
 }
 
+TEST_F(Dispatch, RepeatedCallsNeverReachADeletedObject)
+{
+    // The same call three times makes the fast path take over; then the object
+    // goes, and the same call must find it gone, in the same batch or later.
+    BatchBuilder b;
+    b.create(kThing, id(1));
+    for (int i = 0; i < 3; ++i) b.call(kThing, id(1), 1);
+    b.del(id(1));
+    b.call(kThing, id(1), 1);
+    std::string error = run(b, 6);
+    EXPECT_NE(error.find("command 6 of 6"), std::string::npos) << error;
+    EXPECT_NE(error.find("does not exist"), std::string::npos) << error;
+
+    // A new object under the old identifier is the one called.
+    ASSERT_EQ(run(BatchBuilder().create(kPlain, id(1)), 1), "");
+    error = run(BatchBuilder().call(kThing, id(1), 1), 1);
+    EXPECT_NE(error.find("not a test.Thing"), std::string::npos) << error;
+    ASSERT_EQ(run(BatchBuilder().create(kThing, id(2)).call(kThing, id(2), 0).i32(5), 2), "");
+    EXPECT_EQ(outInt(0), 10);
+}
+
 TEST_F(Dispatch, StaticCall)
 {
     ASSERT_EQ(run(BatchBuilder().callStatic(kAbstract, 0), 1), "");
