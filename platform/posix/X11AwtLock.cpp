@@ -149,6 +149,18 @@ private:
     NativeWindow d_window;
 };
 
+// A lock object ready to lock, or null with `f` telling why.
+std::unique_ptr<X11AwtLock> newLock(JNIEnv* env, AwtLock::Failure* f)
+{
+    if (!env) {
+        fail(f, AwtLock::Failure::Reason::NoToolkit, "no JNI environment");
+        return nullptr;
+    }
+    JAWT awt;
+    if (!loadAwt(env, &awt, f)) return nullptr;
+    return std::make_unique<X11AwtLock>(env, awt);
+}
+
 }  // namespace
 
 std::unique_ptr<AwtLock> AwtLock::lockComponent(JNIEnv* env, jobject component, Failure* failure)
@@ -156,14 +168,8 @@ std::unique_ptr<AwtLock> AwtLock::lockComponent(JNIEnv* env, jobject component, 
     Failure ignored;
     Failure* f = failure ? failure : &ignored;
     *f = Failure();
-    if (!env) {
-        fail(f, Failure::Reason::NoToolkit, "no JNI environment");
-        return nullptr;
-    }
-    JAWT awt;
-    if (!loadAwt(env, &awt, f)) return nullptr;
-    auto lock = std::make_unique<X11AwtLock>(env, awt);
-    if (!lock->lockSurface(component, f)) return nullptr;
+    std::unique_ptr<X11AwtLock> lock = newLock(env, f);
+    if (!lock || !lock->lockSurface(component, f)) return nullptr;
     return lock;
 }
 
@@ -172,14 +178,8 @@ std::unique_ptr<AwtLock> AwtLock::lockToolkit(JNIEnv* env, Failure* failure)
     Failure ignored;
     Failure* f = failure ? failure : &ignored;
     *f = Failure();
-    if (!env) {
-        fail(f, Failure::Reason::NoToolkit, "no JNI environment");
-        return nullptr;
-    }
-    JAWT awt;
-    if (!loadAwt(env, &awt, f)) return nullptr;
-    auto lock = std::make_unique<X11AwtLock>(env, awt);
-    lock->lockToolkit();
+    std::unique_ptr<X11AwtLock> lock = newLock(env, f);
+    if (lock) lock->lockToolkit();
     return lock;
 }
 
