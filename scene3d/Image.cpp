@@ -5,6 +5,7 @@
 #include <GL/glext.h>
 
 #include <climits>
+#include <filesystem>
 
 namespace {
 
@@ -265,7 +266,10 @@ bool Image::allocate(std::uint32_t width, std::uint32_t height, std::uint32_t bi
 
 bool Image::load(const std::string& fileName)
 {
-    if (!usableName(fileName)) return false;
+    // Only regular files: a pipe or a device named by the Java side would
+    // block the calling thread, or never end.
+    std::error_code error;
+    if (!usableName(fileName) || !std::filesystem::is_regular_file(fileName, error)) return false;
     const char* name = fileName.c_str();
     FREE_IMAGE_FORMAT fif = FreeImage_GetFileType(name, 0);
     if (fif == FIF_UNKNOWN) fif = FreeImage_GetFIFFromFilename(name);
@@ -282,7 +286,10 @@ bool Image::load(const std::string& fileName)
 
 bool Image::save(const std::string& fileName)
 {
+    // Never onto a pipe or a device: opening one to write can wait for ever.
+    std::error_code error;
     if (!d_bitmap || !usableName(fileName)) return false;
+    if (std::filesystem::exists(fileName, error) && !std::filesystem::is_regular_file(fileName, error)) return false;
     const char* name = fileName.c_str();
     const FREE_IMAGE_FORMAT fif = FreeImage_GetFIFFromFilename(name);
     if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsWriting(fif)) return false;

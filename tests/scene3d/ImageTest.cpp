@@ -5,6 +5,8 @@
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -355,6 +357,9 @@ TEST_F(ImageFiles, SaveRefusesNamesWithoutAWritableFormat)
         EXPECT_FALSE(std::filesystem::exists(name.c_str())) << name;
     }
     EXPECT_FALSE(Image().save(d_dir.file("empty.png")));
+    // A pipe nobody reads from: opening it to write would wait for ever.
+    ASSERT_EQ(mkfifo(d_dir.file("pipe.png").c_str(), 0600), 0);
+    EXPECT_FALSE(image.save(d_dir.file("pipe.png")));
 }
 
 TEST_F(ImageFiles, LoadFailuresLeaveTheImageAsItWas)
@@ -371,6 +376,8 @@ TEST_F(ImageFiles, LoadFailuresLeaveTheImageAsItWas)
     writeFile(d_dir.file("empty.png"), "");
     writeFile(d_dir.file("truncated.png"), std::string(png.begin(), png.begin() + png.size() / 2));
     std::filesystem::create_directory(d_dir.file("folder.png"));
+    // A pipe nobody writes to: opening it to read would wait for ever.
+    ASSERT_EQ(mkfifo(d_dir.file("pipe.png").c_str(), 0600), 0);
 
     Image image;
     ASSERT_TRUE(image.load(good));
@@ -378,7 +385,7 @@ TEST_F(ImageFiles, LoadFailuresLeaveTheImageAsItWas)
     const std::string names[] = {
         d_dir.file("missing.png"),   d_dir.file("garbage.png"), d_dir.file("garbage.xyz"),
         d_dir.file("empty.png"),     d_dir.file("truncated.png"), d_dir.file("folder.png"),
-        std::string(),
+        d_dir.file("pipe.png"),      std::string(),
         good + std::string(1, '\0') + "ignored",  // must not load good.png
     };
     for (const std::string& name : names) {
