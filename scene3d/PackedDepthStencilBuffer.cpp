@@ -1,18 +1,11 @@
 #include "scene3d/PackedDepthStencilBuffer.h"
 
 #include "scene3d/ConcreteRenderSurface.h"
+#include "scene3d/GLErrors.h"
 #include "scene3d/GLExtensions.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
-
-namespace {
-void drainErrors()
-{
-    for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {
-    }
-}
-}  // namespace
 
 bool PackedDepthStencilBuffer::save()
 {
@@ -24,7 +17,7 @@ bool PackedDepthStencilBuffer::save()
 
     auto size = d_surface->getSize();
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.first) * size.second);
-    drainErrors();
+    drainGLErrors();
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_SCISSOR_TEST);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -49,7 +42,7 @@ bool PackedDepthStencilBuffer::restore(std::uint32_t x, std::uint32_t y, std::ui
     auto size = d_surface->getSize();
     if (size.first == 0 || size.second == 0) return false;
 
-    drainErrors();
+    drainGLErrors();
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();

@@ -1,6 +1,7 @@
 #include "scene3d/RasterImg.h"
 
 #include "scene3d/FixedSizeGenerator.h"
+#include "scene3d/GLErrors.h"
 #include "scene3d/IImage.h"
 #include "scene3d/PO2SizeGenerator.h"
 #include "scene3d/RenderSurface.h"
@@ -21,12 +22,6 @@ std::unordered_map<const IImage*, RasterImg*>& registry()
 {
     static auto* table = new std::unordered_map<const IImage*, RasterImg*>();
     return *table;
-}
-
-void drainErrors()
-{
-    for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {
-    }
 }
 
 }  // namespace
@@ -81,7 +76,7 @@ bool RasterImg::build(RenderSurface* surface)
     dropTiles();
     // Deleting textures may have made another member of the group current.
     if (!surface->makeCurrent()) return false;
-    drainErrors();
+    drainGLErrors();
 
     const std::uint32_t stamp = d_image->stamp();
     const auto size = d_image->getSize();
@@ -138,7 +133,7 @@ bool RasterImg::draw(RenderSurface* surface, std::int64_t x0, std::int64_t y0, s
     if (!surface) return false;
     build(surface);
     if (!d_built || !surface->makeCurrent()) return false;
-    drainErrors();
+    drainGLErrors();
 
     glPushAttrib(GL_ENABLE_BIT);
     glEnable(GL_TEXTURE_2D);

@@ -1,5 +1,6 @@
 #include "scene3d/Texture.h"
 
+#include "scene3d/GLErrors.h"
 #include "scene3d/GLExtensions.h"
 #include "scene3d/IImage.h"
 #include "scene3d/Image.h"
@@ -18,12 +19,6 @@
 namespace {
 
 constexpr std::uint32_t kCatmullRom = 4;  // IImage::rescaled filter code
-
-void drainErrors()
-{
-    for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {
-    }
-}
 
 std::uint32_t roundHalfUp(double value)
 {
@@ -209,7 +204,7 @@ std::uint32_t Texture::uploadLevels(IImage& image, std::uint32_t x, std::uint32_
     if (compress && internalFormat == 3) internalFormat = GL_COMPRESSED_RGB_S3TC_DXT1_EXT;
     if (compress && internalFormat == 4) internalFormat = GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
 
-    drainErrors();
+    drainGLErrors();
     glHint(GL_TEXTURE_COMPRESSION_HINT_ARB, GL_NICEST);
     const bool hadCache = image.hasLevelCache();
     image.setLevelCache(true);

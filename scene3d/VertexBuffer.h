@@ -13,6 +13,7 @@
 #pragma once
 
 #include "scene3d/GLExtensions.h"
+#include "scene3d/GLErrors.h"
 #include "scene3d/IBindable.h"
 #include "scene3d/SharedContext.h"
 #include "scene3d/VertexBufferResource.h"
@@ -95,8 +96,7 @@ public:
         if (d_usesBufferObject) {
             GLExtensions* ext = bindForUpload();
             if (!ext) return false;
-            for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
-            }
+            drainGLErrors();
             ext->glBufferDataARB(kTarget, static_cast<GLsizeiptrARB>(count * sizeof(T)), data, usageToGL(usage));
             if (glGetError() != GL_NO_ERROR) return false;
         } else {

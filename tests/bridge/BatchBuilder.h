@@ -1,6 +1,8 @@
 // BatchBuilder: packs commands in the stream encoding for tests.
 #pragma once
 
+#include "bridge/NativeManager.h"
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -47,3 +49,13 @@ private:
     }
     std::vector<std::uint8_t> d_bytes;
 };
+
+// Runs the whole batch (no split command) with `out` as the result buffer.
+// Returns "" when every command ran, else the message that stopped it.
+inline std::string runBatch(const BatchBuilder& batch, int count, std::vector<std::uint8_t>& out)
+{
+    std::string error;
+    const bool ok = NativeManager::dispatch(batch.bytes().data(), batch.size(), out.data(), out.size(), count, false,
+                                            0, 0, &error);
+    return ok ? std::string() : error;
+}

@@ -56,12 +56,8 @@ protected:
     // Runs a batch; "" on success, else the error message.
     std::string run(const BatchBuilder& b, int count)
     {
-        std::string error;
         d_out.assign(512, 0xEE);
-        const bool ok = NativeManager::dispatch(b.bytes().data(), b.size(), d_out.data(), d_out.size(), count, false,
-                                                0, 0, &error);
-        EXPECT_EQ(ok, error.empty());
-        return ok ? std::string() : error;
+        return runBatch(b, count, d_out);
     }
 
     double out(std::size_t index) const

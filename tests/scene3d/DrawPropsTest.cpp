@@ -120,10 +120,8 @@ protected:
 
     std::string run(const BatchBuilder& b, int count)
     {
-        std::string error;
         std::vector<std::uint8_t> out(64);
-        NativeManager::dispatch(b.bytes().data(), b.size(), out.data(), out.size(), count, false, 0, 0, &error);
-        return error;
+        return runBatch(b, count, out);
     }
     VestraDrawProps* object() const
     {

@@ -136,11 +136,8 @@ protected:
     // Runs a whole batch; "" on success, else the error.
     std::string run(const BatchBuilder& b, int count)
     {
-        std::string error;
         d_out.assign(64, 0xEE);
-        bool ok = NativeManager::dispatch(b.bytes().data(), b.size(), d_out.data(), d_out.size(), count, false, 0, 0,
-                                          &error);
-        return ok ? std::string() : error;
+        return runBatch(b, count, d_out);
     }
     std::uint32_t outU32(std::size_t at) const
     {

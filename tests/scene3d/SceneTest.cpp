@@ -137,11 +137,7 @@ TEST(Scene, JavaRecordAndDeletedCameraIdentifier)
     NativeManager::registerClassKey(kCalc, "morvane.scene3d.nativebuffered.BoundsCalculator");
     const std::uint32_t scene = 9001, camera = 9002, calc = 9003;
     std::vector<std::uint8_t> out(64);
-    std::string error;
-    auto run = [&](const BatchBuilder& b, int count) {
-        bool ok = NativeManager::dispatch(b.bytes().data(), b.size(), out.data(), out.size(), count, false, 0, 0, &error);
-        EXPECT_TRUE(ok) << error;
-    };
+    auto run = [&](const BatchBuilder& b, int count) { EXPECT_EQ(runBatch(b, count, out), ""); };
     run(BatchBuilder().create(kScene, scene).create(kCamera, camera).create(kCalc, calc).update(scene).u32(camera).u32(0), 4);
     auto* s = dynamic_cast<Scene*>(NativeManager::lookupObject(scene));
     auto* c = dynamic_cast<Camera*>(NativeManager::lookupObject(camera));
