@@ -11,13 +11,13 @@
 // interleaved in random order. Needs an X display (scripts/with-display).
 #include "BenchRatios.h"
 
-#include "scene3d/GLExtensions.h"
-#include "scene3d/PrimKind.h"
-#include "scene3d/PrimitiveBuffer.h"
-#include "scene3d/RenderWindow.h"
-#include "scene3d/TriPrim.h"
-#include "scene3d/VestraPrimAttrSet.h"
-#include "scene3d/VestraPrimitiveTree.h"
+#include "scene3d/gl/GLExtensions.h"
+#include "scene3d/prim/PrimKind.h"
+#include "scene3d/prim/PrimitiveBuffer.h"
+#include "scene3d/surface/RenderWindow.h"
+#include "scene3d/prim/TriPrim.h"
+#include "scene3d/prim/VestraPrimAttrSet.h"
+#include "scene3d/prim/VestraPrimitiveTree.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>

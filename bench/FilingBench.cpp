@@ -5,11 +5,11 @@
 // at the first frame, not when triangles are filed.
 #include "BenchRatios.h"
 
-#include "scene3d/DrawablePrim.h"
-#include "scene3d/PrimKind.h"
-#include "scene3d/TriPrim.h"
-#include "scene3d/VestraPrimAttrSet.h"
-#include "scene3d/VestraPrimitiveTree.h"
+#include "scene3d/prim/DrawablePrim.h"
+#include "scene3d/prim/PrimKind.h"
+#include "scene3d/prim/TriPrim.h"
+#include "scene3d/prim/VestraPrimAttrSet.h"
+#include "scene3d/prim/VestraPrimitiveTree.h"
 
 #include <memory>
 #include <random>

@@ -16,5 +16,5 @@ public:
     virtual void update(TransferStream& stream) = 0;
 
     std::uint32_t d_objectId = 0;              // identifier it was created under; 0 when made natively
-    const INativeHeader* d_header = nullptr;   // class it was created as, for error reports
+    INativeHeader* d_header = nullptr;   // class it was created as: for error reports and to give it up
 };

@@ -1,10 +1,9 @@
 #include "bridge/NativeManager.h"
 
-#include "bridge/HashTable.h"
+#include "util/HashTable.h"
 #include "bridge/INativeAllocator.h"
 #include "bridge/MethodTables.h"
 #include "bridge/PendingCommand.h"
-#include "scene3d/RefObject.h"
 
 #include <algorithm>
 #include <cstring>
@@ -252,7 +251,7 @@ void NativeManager::deleteObject(std::uint32_t id)
     forgetMemos();
     objectsById().erase(id);
     idsByObject().erase(object);
-    if (RefObject* counted = dynamic_cast<RefObject*>(object)) counted->unref();
+    if (object->d_header) object->d_header->allocator()->destroy(object);
     else delete object;
 }
 
@@ -361,7 +360,7 @@ bool NativeManager::dispatch(const std::uint8_t* in, std::size_t inCapacity, std
             // The completed command writes its results from the start of
             // `out`; the batch's own commands write after them, so that no
             // result is lost and all come in command order.
-            TransferStream stream(pending.data(), pending.size(), out, outCapacity);
+            TransferStream stream(pending.data(), pending.size(), out, outCapacity, &NativeManager::lookupObject);
             commandStart = stream.d_in;
             commandEnd = stream.d_inEnd;
             runCommand(stream);
@@ -375,7 +374,7 @@ bool NativeManager::dispatch(const std::uint8_t* in, std::size_t inCapacity, std
         }
         if (commandCount == 0) return true;
 
-        TransferStream stream(in, inCapacity, out, outCapacity);
+        TransferStream stream(in, inCapacity, out, outCapacity, &NativeManager::lookupObject);
         commandEnd = stream.d_inEnd;
         const int whole = lastIsPartial ? commandCount - 1 : commandCount;
         const int first = total - commandCount + 1;

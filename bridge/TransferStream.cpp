@@ -1,6 +1,5 @@
 #include "bridge/TransferStream.h"
 
-#include "bridge/NativeManager.h"
 
 namespace {
 void appendUtf8(std::string& out, std::uint32_t cp)
@@ -110,11 +109,6 @@ void TransferStream::writeString(const std::string& text)
     if (bytes > roomLeft()) throwFull(bytes);
     writeUInt(static_cast<std::uint32_t>(units.size()));
     writeRaw(units.data(), units.size() * 2);
-}
-
-INativeObject* TransferStream::resolve(std::uint32_t id)
-{
-    return id ? NativeManager::lookupObject(id) : nullptr;
 }
 
 void TransferStream::throwTruncated(std::size_t bytes) const

@@ -25,8 +25,14 @@
 
 class TransferStream {
 public:
-    TransferStream(const std::uint8_t* in, std::size_t inLength, std::uint8_t* out, std::size_t outLength)
-        : d_inStart(in), d_in(in), d_inEnd(in + inLength), d_outStart(out), d_out(out), d_outEnd(out + outLength)
+    // Resolves an object identifier (never 0) to a live object, or null.
+    using ObjectLookup = INativeObject* (*)(std::uint32_t id);
+
+    // lookup resolves object references; without one every reference reads as none.
+    TransferStream(const std::uint8_t* in, std::size_t inLength, std::uint8_t* out, std::size_t outLength,
+                   ObjectLookup lookup = nullptr)
+        : d_inStart(in), d_in(in), d_inEnd(in + inLength), d_outStart(out), d_out(out), d_outEnd(out + outLength),
+          d_lookup(lookup)
     {
     }
 
@@ -107,6 +113,7 @@ public:
     std::uint8_t* d_outStart;       // first byte of the result buffer
     std::uint8_t* d_out;            // write position
     std::uint8_t* d_outEnd;         // one past the last writable byte
+    ObjectLookup d_lookup;          // resolves references; null resolves none
 
 private:
     template <class V>
@@ -133,7 +140,7 @@ private:
         std::memcpy(d_out, src, bytes);
         d_out += bytes;
     }
-    static INativeObject* resolve(std::uint32_t id);
+    INativeObject* resolve(std::uint32_t id) const { return id && d_lookup ? d_lookup(id) : nullptr; }
     [[noreturn]] void throwTruncated(std::size_t bytes) const;
     [[noreturn]] void throwFull(std::size_t bytes) const;
 };

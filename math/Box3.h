@@ -17,9 +17,9 @@
 
 #include "math/PolyFace3.h"
 #include "math/Quad3.h"
-#include "scene3d/BoundingBox3.h"
-#include "scene3d/BoundsCalculator.h"
-#include "scene3d/Object3D.h"
+#include "core/BoundingBox3.h"
+#include "core/BoundsCalculator.h"
+#include "core/Object3D.h"
 
 #include <vector>
 

@@ -14,14 +14,14 @@
 // example BoxRTreeTest, which is final) lets the compiler inline the test.
 #pragma once
 
-#include "bridge/HashTable.h"
-#include "math/Assert.h"
-#include "math/Prefetch.h"
+#include "util/HashTable.h"
+#include "util/Assert.h"
+#include "util/Prefetch.h"
 #include "math/RTreeBranch.h"
 #include "math/RTreeLeaf.h"
 #include "math/RTreeNode.h"
 #include "math/RTreeTest.h"
-#include "scene3d/BoundingBox3.h"
+#include "core/BoundingBox3.h"
 
 #include <cstddef>
 #include <type_traits>

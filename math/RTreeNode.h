@@ -5,7 +5,7 @@
 // the first line: taking a whole subtree reads one line a node.
 #pragma once
 
-#include "scene3d/BoundingBox3.h"
+#include "core/BoundingBox3.h"
 
 template <class T, class Data = void*>
 class RTreeBranch;

@@ -2,7 +2,7 @@
 // tells whether to descend, to take the whole subtree, or to skip it.
 #pragma once
 
-#include "scene3d/BoundingBox3.h"
+#include "core/BoundingBox3.h"
 
 template <class T>
 class RTreeTest {

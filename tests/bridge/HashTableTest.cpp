@@ -1,4 +1,4 @@
-#include "bridge/HashTable.h"
+#include "util/HashTable.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "TestClasses.h"
 
 #include "bridge/NativeManager.h"
-#include "scene3d/nbBoundsCalculator.h"
+#include "scene3d/java/nbBoundsCalculator.h"
 
 #include <gtest/gtest.h>
 

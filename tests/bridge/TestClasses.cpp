@@ -3,7 +3,7 @@
 #include "bridge/ANativeHeader.h"
 #include "bridge/NativeHeader.h"
 #include "bridge/NativeManager.h"
-#include "scene3d/RenderSurface.h"
+#include "scene3d/surface/RenderSurface.h"
 
 #include <GL/gl.h>
 

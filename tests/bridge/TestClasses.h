@@ -5,7 +5,7 @@
 
 #include "bridge/INativeObject.h"
 #include "bridge/TransferStream.h"
-#include "scene3d/Object3D.h"
+#include "core/Object3D.h"
 
 #include <optional>
 #include <string>
@@ -34,7 +34,7 @@ public:
     static int s_live;
 };
 
-#include "scene3d/ISceneLayout.h"
+#include "scene3d/view/ISceneLayout.h"
 
 // "test.ClearLayout": a layout that clears the whole surface. Update record:
 // r, g, b (floats 0..1), then the depth to clear to (double).

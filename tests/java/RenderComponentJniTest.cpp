@@ -3,7 +3,7 @@
 // the paths a Java test cannot reach (a null component, no AWT native
 // interface) plus the input checks that come before any lock.
 #include "bridge/NativeManager.h"
-#include "scene3d/RenderComponent.h"
+#include "scene3d/java/RenderComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Attribute sets and their interning pools: equal values share one glyph,
 // every attribute distinguishes, a glyph leaves its pool with its last
 // reference, and withKind refiles a set under another kind in its own pool.
-#include "scene3d/AttributeSet.h"
-#include "scene3d/Material.h"
-#include "scene3d/PrimAttrSetGlyph.h"
-#include "scene3d/PrimitiveAttrSet.h"
-#include "scene3d/Texture.h"
-#include "scene3d/VestraPrimAttrSet.h"
-#include "scene3d/VestraPrimAttrSetGlyph.h"
+#include "scene3d/prim/AttributeSet.h"
+#include "scene3d/prim/Material.h"
+#include "scene3d/prim/PrimAttrSetGlyph.h"
+#include "scene3d/prim/PrimitiveAttrSet.h"
+#include "scene3d/image/Texture.h"
+#include "scene3d/prim/VestraPrimAttrSet.h"
+#include "scene3d/prim/VestraPrimAttrSetGlyph.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // is empty.
 #pragma once
 
-#include "scene3d/AttributeTree.h"
+#include "scene3d/prim/AttributeTree.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // model after every step.
 #include "AttributeTreeChecker.h"
 
-#include "scene3d/AttributeTree.h"
-#include "scene3d/Material.h"
-#include "scene3d/VestraPrimAttrSet.h"
+#include "scene3d/prim/AttributeTree.h"
+#include "scene3d/prim/Material.h"
+#include "scene3d/prim/VestraPrimAttrSet.h"
 
 #include <gtest/gtest.h>
 

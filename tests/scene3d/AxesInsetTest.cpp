@@ -4,17 +4,17 @@
 #include "PixelCheck.h"
 #include "XTestWindow.h"
 
-#include "scene3d/AxesBackground.h"
-#include "scene3d/AxesCamera.h"
-#include "scene3d/AxesScene.h"
-#include "scene3d/Camera2D.h"
-#include "scene3d/ClearableBackground.h"
-#include "scene3d/PerspectiveCamera.h"
-#include "scene3d/RenderWindow.h"
-#include "scene3d/Scene.h"
-#include "scene3d/SharedContext.h"
-#include "scene3d/TextRenderer.h"
-#include "scene3d/theSceneLayout.h"
+#include "scene3d/view/AxesBackground.h"
+#include "scene3d/view/AxesCamera.h"
+#include "scene3d/view/AxesScene.h"
+#include "scene3d/view/Camera2D.h"
+#include "scene3d/view/ClearableBackground.h"
+#include "scene3d/view/PerspectiveCamera.h"
+#include "scene3d/surface/RenderWindow.h"
+#include "scene3d/view/Scene.h"
+#include "scene3d/gl/SharedContext.h"
+#include "scene3d/image/TextRenderer.h"
+#include "scene3d/view/theSceneLayout.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

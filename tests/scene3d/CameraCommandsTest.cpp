@@ -4,8 +4,8 @@
 #include "bridge/BatchBuilder.h"
 
 #include "bridge/NativeManager.h"
-#include "scene3d/nbOrthoCamera.h"
-#include "scene3d/nbPerspectiveCamera.h"
+#include "scene3d/java/nbOrthoCamera.h"
+#include "scene3d/java/nbPerspectiveCamera.h"
 
 #include <gtest/gtest.h>
 

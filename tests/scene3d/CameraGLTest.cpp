@@ -4,9 +4,9 @@
 #include "PixelCheck.h"
 #include "XTestWindow.h"
 
-#include "scene3d/OrthoCamera.h"
-#include "scene3d/PerspectiveCamera.h"
-#include "scene3d/RenderWindow.h"
+#include "scene3d/view/OrthoCamera.h"
+#include "scene3d/view/PerspectiveCamera.h"
+#include "scene3d/surface/RenderWindow.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

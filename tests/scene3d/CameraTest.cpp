@@ -1,8 +1,8 @@
 // Cameras without GL: matrices against hand-computed ones, lazy
 // recomputation and the order in which changes mark the caches, the
 // conversions, zooming, orbiting, both fits, degenerate input.
-#include "scene3d/nbOrthoCamera.h"
-#include "scene3d/nbPerspectiveCamera.h"
+#include "scene3d/java/nbOrthoCamera.h"
+#include "scene3d/java/nbPerspectiveCamera.h"
 
 #include "bridge/TransferStream.h"
 

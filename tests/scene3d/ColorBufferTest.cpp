@@ -3,10 +3,10 @@
 // whatever GL state the caller left, and leaves that state as it was.
 #include "TextureTestSupport.h"
 
-#include "scene3d/ColorBufferImage.h"
-#include "scene3d/RasterImg.h"
-#include "scene3d/Texture.h"
-#include "scene3d/TiledTextureColorBuffer.h"
+#include "scene3d/surface/ColorBufferImage.h"
+#include "scene3d/image/RasterImg.h"
+#include "scene3d/image/Texture.h"
+#include "scene3d/surface/TiledTextureColorBuffer.h"
 
 #include <algorithm>
 #include <string>

@@ -3,8 +3,9 @@
 #include "bridge/BatchBuilder.h"
 
 #include "bridge/NativeManager.h"
-#include "scene3d/PrimTreeDrawProps.h"
-#include "scene3d/VestraDrawProps.h"
+#include "scene3d/prim/PrimTreeDrawProps.h"
+#include "scene3d/prim/VestraDrawProps.h"
+#include "scene3d/java/nbVestraDrawProps.h"
 
 #include <gtest/gtest.h>
 
@@ -123,9 +124,9 @@ protected:
         std::vector<std::uint8_t> out(64);
         return runBatch(b, count, out);
     }
-    VestraDrawProps* object() const
+    nbVestraDrawProps* object() const
     {
-        return TransferStream::castObject<VestraDrawProps>(NativeManager::lookupObject(kId));
+        return TransferStream::castObject<nbVestraDrawProps>(NativeManager::lookupObject(kId));
     }
 };
 
@@ -134,7 +135,7 @@ TEST_F(VestraDrawPropsCommands, CreateAndUpdate)
     BatchBuilder create;
     create.create(kKey, kId);
     ASSERT_EQ(run(create, 1), "");
-    VestraDrawProps* p = object();
+    nbVestraDrawProps* p = object();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->d_objectId, kId);
     EXPECT_EQ(vestraFlags(*p), (std::vector<bool>{true, false, false, false}));
@@ -162,7 +163,7 @@ TEST_F(VestraDrawPropsCommands, TruncatedRecordChangesNothing)
     BatchBuilder create;
     create.create(kKey, kId);
     ASSERT_EQ(run(create, 1), "");
-    VestraDrawProps* p = object();
+    nbVestraDrawProps* p = object();
     ASSERT_NE(p, nullptr);
     const std::uint32_t stamp = p->stamp();
 
@@ -180,7 +181,7 @@ TEST_F(VestraDrawPropsCommands, AHolderKeepsItAliveAfterDelete)
     BatchBuilder create;
     create.create(kKey, kId);
     ASSERT_EQ(run(create, 1), "");
-    VestraDrawProps* p = object();
+    nbVestraDrawProps* p = object();
     p->ref();  // as a primitive tree does with setDrawProps
     NativeManager::deleteObject(kId);
     EXPECT_EQ(NativeManager::lookupObject(kId), nullptr);

@@ -2,7 +2,7 @@
 // small bitmaps written with FreeImage itself.
 #pragma once
 
-#include "scene3d/Image.h"
+#include "scene3d/image/Image.h"
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 #include "bridge/BatchBuilder.h"
 
 #include "bridge/NativeManager.h"
-#include "scene3d/ImageManager.h"
-#include "scene3d/nbImage.h"
+#include "scene3d/image/ImageManager.h"
+#include "scene3d/java/nbImage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ImageFiles.h"
 
-#include "scene3d/Image.h"
+#include "scene3d/image/Image.h"
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Layers in a layout: insertion, moves, removal, references, layout of
 // rectangles and hidden-layer removal; and viewport intersection.
-#include "scene3d/ISceneLayout.h"
-#include "scene3d/Layer.h"
-#include "scene3d/RenderSurface.h"
+#include "scene3d/view/ISceneLayout.h"
+#include "scene3d/view/Layer.h"
+#include "scene3d/surface/RenderSurface.h"
 
 #include "support/StubSurface.h"
 

@@ -2,12 +2,12 @@
 // DrawablePrim that the tree files, at a stable address.
 #pragma once
 
-#include "scene3d/DrawablePrim.h"
-#include "scene3d/LineSegPrim.h"
-#include "scene3d/Material.h"
-#include "scene3d/PointPrim.h"
-#include "scene3d/QuadPrim.h"
-#include "scene3d/VestraPrimAttrSet.h"
+#include "scene3d/prim/DrawablePrim.h"
+#include "scene3d/prim/LineSegPrim.h"
+#include "scene3d/prim/Material.h"
+#include "scene3d/prim/PointPrim.h"
+#include "scene3d/prim/QuadPrim.h"
+#include "scene3d/prim/VestraPrimAttrSet.h"
 
 #include <cstdint>
 #include <memory>

@@ -10,15 +10,15 @@
 
 #include "math/BoxRTreeTest.h"
 #include "math/RTree.h"
-#include "scene3d/GLExtensions.h"
-#include "scene3d/LineSegPrim.h"
-#include "scene3d/PointPrim.h"
-#include "scene3d/PrimKind.h"
-#include "scene3d/PrimitiveBuffer.h"
-#include "scene3d/QuadPrim.h"
-#include "scene3d/RenderWindow.h"
-#include "scene3d/SharedContext.h"
-#include "scene3d/TriPrim.h"
+#include "scene3d/gl/GLExtensions.h"
+#include "scene3d/prim/LineSegPrim.h"
+#include "scene3d/prim/PointPrim.h"
+#include "scene3d/prim/PrimKind.h"
+#include "scene3d/prim/PrimitiveBuffer.h"
+#include "scene3d/prim/QuadPrim.h"
+#include "scene3d/surface/RenderWindow.h"
+#include "scene3d/gl/SharedContext.h"
+#include "scene3d/prim/TriPrim.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>

@@ -1,15 +1,15 @@
 // Primitives, kinds, collectors and the bookkeeping of primitive buffers
 // (what needs no GL context): vertex copies, draw modes, face normals,
 // attribute-set references, the 32768-vertex limit, notifications, bounds.
-#include "scene3d/DrawablePrimCollector.h"
-#include "scene3d/LineSegPrim.h"
-#include "scene3d/PointPrim.h"
-#include "scene3d/PrimKind.h"
-#include "scene3d/PrimitiveAttrSet.h"
-#include "scene3d/PrimitiveBuffer.h"
-#include "scene3d/QuadPrim.h"
-#include "scene3d/TriPrim.h"
-#include "scene3d/VertexBuffer.h"
+#include "scene3d/prim/DrawablePrimCollector.h"
+#include "scene3d/prim/LineSegPrim.h"
+#include "scene3d/prim/PointPrim.h"
+#include "scene3d/prim/PrimKind.h"
+#include "scene3d/prim/PrimitiveAttrSet.h"
+#include "scene3d/prim/PrimitiveBuffer.h"
+#include "scene3d/prim/QuadPrim.h"
+#include "scene3d/prim/TriPrim.h"
+#include "scene3d/prim/VertexBuffer.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -10,10 +10,10 @@
 #include "TextureTestSupport.h"
 #include "XTestWindow.h"
 
-#include "scene3d/RenderWindow.h"
-#include "scene3d/Texture.h"
-#include "scene3d/VestraDrawProps.h"
-#include "scene3d/VestraPrimitiveTree.h"
+#include "scene3d/surface/RenderWindow.h"
+#include "scene3d/image/Texture.h"
+#include "scene3d/prim/VestraDrawProps.h"
+#include "scene3d/prim/VestraPrimitiveTree.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 #include "AttributeTreeChecker.h"
 #include "PrimTestShapes.h"
 
-#include "scene3d/PrimTreeDrawProps.h"
-#include "scene3d/VestraDrawProps.h"
-#include "scene3d/VestraPrimitiveTree.h"
+#include "scene3d/prim/PrimTreeDrawProps.h"
+#include "scene3d/prim/VestraDrawProps.h"
+#include "scene3d/prim/VestraPrimitiveTree.h"
 
 #include <gtest/gtest.h>
 

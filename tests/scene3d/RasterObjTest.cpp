@@ -3,9 +3,9 @@
 // context allows; its bounds are the placed corners.
 #include "TextureTestSupport.h"
 
-#include "scene3d/RasterImg.h"
-#include "scene3d/RasterObj.h"
-#include "scene3d/Texture.h"
+#include "scene3d/image/RasterImg.h"
+#include "scene3d/image/RasterObj.h"
+#include "scene3d/image/Texture.h"
 
 #include <algorithm>
 #include <string>

@@ -5,12 +5,12 @@
 #include "XTestWindow.h"
 
 #include "platform/Platform.h"
-#include "scene3d/GLExtensions.h"
-#include "scene3d/ISceneLayout.h"
-#include "scene3d/ListResource.h"
-#include "scene3d/PackedDepthStencilBuffer.h"
-#include "scene3d/RenderWindow.h"
-#include "scene3d/SharedContext.h"
+#include "scene3d/gl/GLExtensions.h"
+#include "scene3d/view/ISceneLayout.h"
+#include "scene3d/gl/ListResource.h"
+#include "scene3d/surface/PackedDepthStencilBuffer.h"
+#include "scene3d/surface/RenderWindow.h"
+#include "scene3d/gl/SharedContext.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "scene3d/IBindable.h"
-#include "scene3d/IRenderable.h"
-#include "scene3d/Object3D.h"
-#include "scene3d/RenderSurface.h"
+#include "scene3d/surface/IBindable.h"
+#include "scene3d/surface/IRenderable.h"
+#include "core/Object3D.h"
+#include "scene3d/surface/RenderSurface.h"
 
 #include "support/StubSurface.h"
 

@@ -3,10 +3,10 @@
 #include "BatchBuilder.h"
 
 #include "bridge/NativeManager.h"
-#include "scene3d/IBackground.h"
-#include "scene3d/OrthoCamera.h"
-#include "scene3d/RenderSurface.h"
-#include "scene3d/Scene.h"
+#include "scene3d/view/IBackground.h"
+#include "scene3d/view/OrthoCamera.h"
+#include "scene3d/surface/RenderSurface.h"
+#include "scene3d/view/Scene.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 // flags to know what to expect.
 #include "TextureTestSupport.h"
 
-#include "scene3d/ImageManager.h"
-#include "scene3d/SharedContext.h"
-#include "scene3d/Texture.h"
-#include "scene3d/TextureParams.h"
+#include "scene3d/image/ImageManager.h"
+#include "scene3d/gl/SharedContext.h"
+#include "scene3d/image/Texture.h"
+#include "scene3d/image/TextureParams.h"
 
 #include <GL/glext.h>
 

@@ -6,9 +6,9 @@
 #include "PixelCheck.h"
 #include "XTestWindow.h"
 
-#include "scene3d/GLExtensions.h"
-#include "scene3d/Image.h"
-#include "scene3d/RenderWindow.h"
+#include "scene3d/gl/GLExtensions.h"
+#include "scene3d/image/Image.h"
+#include "scene3d/surface/RenderWindow.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

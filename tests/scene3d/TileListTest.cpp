@@ -1,7 +1,7 @@
-#include "scene3d/FixedSizeGenerator.h"
-#include "scene3d/PO2SizeGenerator.h"
-#include "scene3d/SegmentList.h"
-#include "scene3d/TileList.h"
+#include "scene3d/surface/FixedSizeGenerator.h"
+#include "scene3d/surface/PO2SizeGenerator.h"
+#include "scene3d/surface/SegmentList.h"
+#include "scene3d/surface/TileList.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "PixelCheck.h"
 #include "XTestWindow.h"
 
-#include "scene3d/ISceneLayout.h"
-#include "scene3d/RenderWindow.h"
-#include "scene3d/VirtualRenderSurface.h"
+#include "scene3d/view/ISceneLayout.h"
+#include "scene3d/surface/RenderWindow.h"
+#include "scene3d/surface/VirtualRenderSurface.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

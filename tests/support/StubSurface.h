@@ -3,7 +3,7 @@
 // every non-empty viewport.
 #pragma once
 
-#include "scene3d/RenderSurface.h"
+#include "scene3d/surface/RenderSurface.h"
 
 class StubSurface : public RenderSurface {
 public:

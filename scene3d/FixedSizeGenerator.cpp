@@ -1,6 +1,0 @@
-#include "scene3d/FixedSizeGenerator.h"
-
-std::uint32_t FixedSizeGenerator::nextSize(std::uint32_t remaining) const
-{
-    return remaining < d_size ? remaining : d_size;
-}

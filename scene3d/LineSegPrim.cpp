@@ -1,8 +1,0 @@
-#include "scene3d/LineSegPrim.h"
-
-#include <GL/gl.h>
-
-std::uint32_t LineSegPrim::getGLMode() const
-{
-    return GL_LINES;
-}

@@ -1,8 +1,0 @@
-#include "scene3d/PointPrim.h"
-
-#include <GL/gl.h>
-
-std::uint32_t PointPrim::getGLMode() const
-{
-    return GL_POINTS;
-}

@@ -1,8 +1,0 @@
-#include "scene3d/QuadPrim.h"
-
-#include <GL/gl.h>
-
-std::uint32_t QuadPrim::getGLMode() const
-{
-    return GL_QUADS;
-}

@@ -1,8 +1,0 @@
-#include "scene3d/TriPrim.h"
-
-#include <GL/gl.h>
-
-std::uint32_t TriPrim::getGLMode() const
-{
-    return GL_TRIANGLES;
-}

@@ -1,0 +1,524 @@
+#include "scene3d/image/Image.h"
+
+#include <FreeImage.h>
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <climits>
+#include <filesystem>
+
+namespace {
+
+void initialiseFreeImage()
+{
+    // The library counts its own initialisations; one per process is ours.
+    static const bool initialised = (FreeImage_Initialise(FALSE), true);
+    (void)initialised;
+}
+
+constexpr bool kBGROrder = FREEIMAGE_COLORORDER == FREEIMAGE_COLORORDER_BGR;
+
+bool isColorIndex(FIBITMAP* dib)
+{
+    return dib && FreeImage_GetImageType(dib) == FIT_BITMAP && FreeImage_GetBPP(dib) <= 8;
+}
+
+std::uint32_t formatOf(FIBITMAP* dib)
+{
+    if (!dib) return IImage::kFormatOther;
+    switch (FreeImage_GetImageType(dib)) {
+    case FIT_BITMAP:
+        switch (FreeImage_GetBPP(dib)) {
+        case 1:
+        case 4:
+        case 8:
+            return IImage::kColorIndex;
+        case 24:
+            return kBGROrder ? IImage::kBGR : IImage::kRGB;
+        case 32:
+            return kBGROrder ? IImage::kBGRA : IImage::kRGBA;
+        default:
+            return IImage::kFormatOther;
+        }
+    case FIT_UINT16:
+    case FIT_INT16:
+    case FIT_UINT32:
+    case FIT_INT32:
+    case FIT_FLOAT:
+    case FIT_DOUBLE:
+    case FIT_COMPLEX:
+        return IImage::kSingleChannel;
+    // These keep red first whatever the host's byte colour order.
+    case FIT_RGB16:
+    case FIT_RGBF:
+        return IImage::kRGB;
+    case FIT_RGBA16:
+    case FIT_RGBAF:
+        return IImage::kRGBA;
+    default:
+        return IImage::kFormatOther;
+    }
+}
+
+std::uint32_t componentTypeOf(FIBITMAP* dib)
+{
+    if (!dib) return IImage::kTypeNone;
+    switch (FreeImage_GetImageType(dib)) {
+    case FIT_BITMAP:
+        switch (FreeImage_GetBPP(dib)) {
+        case 1:
+        case 4:
+        case 8:
+            return IImage::kIndexByte;
+        case 24:
+        case 32:
+            return IImage::kUnsignedByte;
+        default:
+            return IImage::kTypeNone;
+        }
+    case FIT_UINT16:
+    case FIT_RGB16:
+    case FIT_RGBA16:
+        return IImage::kUnsignedShort;
+    case FIT_INT16:
+        return IImage::kShort;
+    case FIT_UINT32:
+        return IImage::kUnsignedInt;
+    case FIT_INT32:
+        return IImage::kInt;
+    case FIT_FLOAT:
+    case FIT_RGBF:
+    case FIT_RGBAF:
+        return IImage::kFloat;
+    case FIT_DOUBLE:
+        return IImage::kDouble;
+    default:
+        return IImage::kTypeNone;
+    }
+}
+
+std::uint32_t componentsOf(FIBITMAP* dib)
+{
+    if (!dib) return 0;
+    switch (FreeImage_GetImageType(dib)) {
+    case FIT_BITMAP:
+        switch (FreeImage_GetBPP(dib)) {
+        case 1:
+        case 4:
+        case 8:
+            return FreeImage_IsTransparent(dib) ? 4 : 3;
+        case 24:
+            return 3;
+        case 32:
+            return 4;
+        default:
+            return 0;
+        }
+    case FIT_UINT16:
+    case FIT_INT16:
+    case FIT_UINT32:
+    case FIT_INT32:
+    case FIT_FLOAT:
+    case FIT_DOUBLE:
+        return 1;
+    case FIT_RGB16:
+    case FIT_RGBF:
+        return 3;
+    case FIT_RGBA16:
+    case FIT_RGBAF:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+FREE_IMAGE_FILTER filterFor(std::uint32_t code)
+{
+    switch (code) {
+    case 1:
+        return FILTER_BICUBIC;
+    case 2:
+        return FILTER_BILINEAR;
+    case 3:
+        return FILTER_BSPLINE;
+    case 4:
+        return FILTER_CATMULLROM;
+    case 5:
+        return FILTER_LANCZOS3;
+    default:
+        return FILTER_BOX;
+    }
+}
+
+// Colour-index bitmaps become 24-bit, or 32-bit when they have transparency.
+// Takes ownership of `dib`; null when the conversion fails.
+FIBITMAP* normalised(FIBITMAP* dib)
+{
+    if (!isColorIndex(dib)) return dib;
+    FIBITMAP* converted = componentsOf(dib) == 4 ? FreeImage_ConvertTo32Bits(dib) : FreeImage_ConvertTo24Bits(dib);
+    FreeImage_Unload(dib);
+    return converted;
+}
+
+// FreeImage takes sides as int; a file name must reach it whole.
+bool usableSide(std::uint32_t side)
+{
+    return side >= 1 && side <= static_cast<std::uint32_t>(INT_MAX);
+}
+
+bool usableName(const std::string& name)
+{
+    return !name.empty() && name.find('\0') == std::string::npos;
+}
+
+std::uint32_t levelSide(std::uint32_t side, std::uint32_t level)
+{
+    const std::uint32_t s = level < 32 ? side >> level : 0;
+    return s > 0 ? s : 1;
+}
+
+constexpr std::uint32_t kLevelFilter = 0;  // box: each level averages the one above
+
+}  // namespace
+
+Image::Image()
+{
+    initialiseFreeImage();
+}
+
+Image::~Image()
+{
+    dropLevels();
+    if (d_bitmap) FreeImage_Unload(d_bitmap);
+}
+
+void Image::replaceBitmap(FIBITMAP* bitmap)
+{
+    dropLevels();
+    if (d_bitmap) FreeImage_Unload(d_bitmap);
+    d_bitmap = bitmap;
+    d_width = bitmap ? FreeImage_GetWidth(bitmap) : 0;
+    d_height = bitmap ? FreeImage_GetHeight(bitmap) : 0;
+
+    d_palette = Palette();
+    d_hasPalette = false;
+    const RGBQUAD* colours = isColorIndex(bitmap) ? FreeImage_GetPalette(bitmap) : nullptr;
+    if (!colours) return;
+    const unsigned n = FreeImage_GetColorsUsed(bitmap);
+    d_palette.d_red.resize(n);
+    d_palette.d_green.resize(n);
+    d_palette.d_blue.resize(n);
+    for (unsigned i = 0; i < n; ++i) {
+        d_palette.d_red[i] = colours[i].rgbRed / 255.0f;
+        d_palette.d_green[i] = colours[i].rgbGreen / 255.0f;
+        d_palette.d_blue[i] = colours[i].rgbBlue / 255.0f;
+    }
+    if (FreeImage_IsTransparent(bitmap)) {
+        // Entries past the transparency table are opaque.
+        const unsigned count = FreeImage_GetTransparencyCount(bitmap);
+        const BYTE* table = FreeImage_GetTransparencyTable(bitmap);
+        d_palette.d_alpha.assign(n, 1.0f);
+        for (unsigned i = 0; i < n && i < count && table; ++i) d_palette.d_alpha[i] = table[i] / 255.0f;
+    }
+    d_hasPalette = true;
+}
+
+void Image::setBitmap(FIBITMAP* bitmap)
+{
+    if (bitmap == d_bitmap) return;
+    replaceBitmap(bitmap);
+    setModified(kAll);
+}
+
+void Image::dropLevels()
+{
+    for (Image* level : d_levels)
+        if (level) level->unref();
+    d_levels.clear();
+}
+
+bool Image::allocate(std::uint32_t width, std::uint32_t height, std::uint32_t bitsPerPixel)
+{
+    if (d_bitmap && width == d_width && height == d_height && FreeImage_GetImageType(d_bitmap) == FIT_BITMAP &&
+        FreeImage_GetBPP(d_bitmap) == bitsPerPixel) {
+        setModified(kAll);
+        return true;
+    }
+    if (!usableSide(width) || !usableSide(height)) return false;
+    switch (bitsPerPixel) {
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+        break;
+    default:
+        return false;  // FreeImage would quietly make it 8 bits
+    }
+    FIBITMAP* bitmap = FreeImage_Allocate(static_cast<int>(width), static_cast<int>(height),
+                                          static_cast<int>(bitsPerPixel), 0, 0, 0);
+    if (!bitmap) return false;
+    replaceBitmap(bitmap);
+    setModified(kAll);
+    return true;
+}
+
+bool Image::load(const std::string& fileName)
+{
+    // Only regular files: a pipe or a device named by the Java side would
+    // block the calling thread, or never end.
+    std::error_code error;
+    if (!usableName(fileName) || !std::filesystem::is_regular_file(fileName, error)) return false;
+    const char* name = fileName.c_str();
+    FREE_IMAGE_FORMAT fif = FreeImage_GetFileType(name, 0);
+    if (fif == FIF_UNKNOWN) fif = FreeImage_GetFIFFromFilename(name);
+    if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif)) return false;
+    FIBITMAP* loaded = FreeImage_Load(fif, name, fif == FIF_JPEG ? JPEG_ACCURATE : 0);
+    if (!loaded) return false;
+    FIBITMAP* bitmap = normalised(loaded);
+    if (!bitmap) return false;
+    replaceBitmap(bitmap);
+    d_sourceName = fileName;
+    setModified(kAll);
+    return true;
+}
+
+bool Image::save(const std::string& fileName)
+{
+    // Never onto a pipe or a device: opening one to write can wait for ever.
+    std::error_code error;
+    if (!d_bitmap || !usableName(fileName)) return false;
+    if (std::filesystem::exists(fileName, error) && !std::filesystem::is_regular_file(fileName, error)) return false;
+    const char* name = fileName.c_str();
+    const FREE_IMAGE_FORMAT fif = FreeImage_GetFIFFromFilename(name);
+    if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsWriting(fif)) return false;
+    FIBITMAP* out = d_bitmap;
+    FIBITMAP* converted = nullptr;
+    if (fif == FIF_JPEG && FreeImage_GetImageType(d_bitmap) == FIT_BITMAP && FreeImage_GetBPP(d_bitmap) == 32) {
+        // JPEG has no alpha; the writer refuses 32-bit pixels.
+        converted = FreeImage_ConvertTo24Bits(d_bitmap);
+        if (!converted) return false;
+        out = converted;
+    }
+    const bool saved = FreeImage_Save(fif, out, name, fif == FIF_JPEG ? JPEG_QUALITYSUPERB : 0) != FALSE;
+    if (converted) FreeImage_Unload(converted);
+    return saved;
+}
+
+Image* Image::rescaled(std::uint32_t width, std::uint32_t height, std::uint32_t filter) const
+{
+    if (!d_bitmap || !usableSide(width) || !usableSide(height)) return nullptr;
+    FIBITMAP* scaled =
+        FreeImage_Rescale(d_bitmap, static_cast<int>(width), static_cast<int>(height), filterFor(filter));
+    if (!scaled) return nullptr;
+    scaled = normalised(scaled);
+    if (!scaled) return nullptr;
+    auto* image = new Image();
+    image->replaceBitmap(scaled);
+    image->d_sourceName = d_sourceName;
+    return image;
+}
+
+Image* Image::clone() const
+{
+    FIBITMAP* copy = nullptr;
+    if (d_bitmap) {
+        copy = FreeImage_Clone(d_bitmap);
+        if (!copy) return nullptr;
+    }
+    auto* image = new Image();
+    image->replaceBitmap(copy);
+    image->d_sourceName = d_sourceName;
+    return image;
+}
+
+std::uint32_t Image::lastLevel() const
+{
+    std::uint32_t side = d_width > d_height ? d_width : d_height;
+    std::uint32_t level = 0;
+    while (side > 1) {
+        side >>= 1;
+        ++level;
+    }
+    return level;
+}
+
+Image* Image::levelImage(std::uint32_t level)
+{
+    if (!d_bitmap && level > 0) return nullptr;
+    if (level > lastLevel()) level = lastLevel();
+    if (level == 0) {
+        ref();
+        return this;
+    }
+    const std::uint32_t w = levelSide(d_width, level);
+    const std::uint32_t h = levelSide(d_height, level);
+    if (!d_levelCacheOn) return rescaled(w, h, kLevelFilter);
+
+    if (d_levels.size() < level) d_levels.resize(level, nullptr);
+    if (!d_levels[level - 1]) {
+        // Reduce the nearest larger level already made rather than the full image.
+        const Image* from = this;
+        for (std::uint32_t n = level - 1; n >= 1; --n) {
+            if (d_levels[n - 1]) {
+                from = d_levels[n - 1];
+                break;
+            }
+        }
+        Image* made = from->rescaled(w, h, kLevelFilter);
+        if (!made) return nullptr;
+        d_levels[level - 1] = made;
+    }
+    d_levels[level - 1]->ref();
+    return d_levels[level - 1];
+}
+
+void Image::setLevelCache(bool on)
+{
+    if (!on) dropLevels();
+    d_levelCacheOn = on;
+}
+
+void Image::setModified(std::uint32_t mask)
+{
+    dropLevels();
+    IImage::setModified(mask);
+}
+
+std::uint8_t* Image::getBits()
+{
+    return d_bitmap ? FreeImage_GetBits(d_bitmap) : nullptr;
+}
+
+const IImage::Palette* Image::getPalette() const
+{
+    return d_hasPalette ? &d_palette : nullptr;
+}
+
+std::uint32_t Image::getBitsPerPixel() const
+{
+    return d_bitmap ? FreeImage_GetBPP(d_bitmap) : 0;
+}
+
+std::uint32_t Image::getPitch() const
+{
+    return d_bitmap ? FreeImage_GetPitch(d_bitmap) : 0;
+}
+
+std::uint32_t Image::getFormat() const
+{
+    return formatOf(d_bitmap);
+}
+
+std::uint32_t Image::getComponentType() const
+{
+    return componentTypeOf(d_bitmap);
+}
+
+std::uint32_t Image::getComponents() const
+{
+    return componentsOf(d_bitmap);
+}
+
+namespace {
+
+// The GL pixel format of a format code; 0 when GL cannot take it.
+GLenum glFormatOf(std::uint32_t format)
+{
+    switch (format) {
+    case IImage::kColorIndex:
+        return GL_COLOR_INDEX;
+    case IImage::kRGB:
+        return GL_RGB;
+    case IImage::kRGBA:
+        return GL_RGBA;
+    case IImage::kBGR:
+        return GL_BGR;
+    case IImage::kBGRA:
+        return GL_BGRA;
+    case IImage::kSingleChannel:
+        return GL_LUMINANCE;
+    default:
+        return 0;
+    }
+}
+
+// The GL type of a component type code; 0 when GL has none.
+GLenum glTypeOf(std::uint32_t type)
+{
+    switch (type) {
+    case IImage::kIndexByte:
+    case IImage::kUnsignedByte:
+        return GL_UNSIGNED_BYTE;
+    case IImage::kByte:
+        return GL_BYTE;
+    case IImage::kShort:
+        return GL_SHORT;
+    case IImage::kUnsignedShort:
+        return GL_UNSIGNED_SHORT;
+    case IImage::kInt:
+        return GL_INT;
+    case IImage::kUnsignedInt:
+        return GL_UNSIGNED_INT;
+    case IImage::kFloat:
+        return GL_FLOAT;
+    default:
+        return 0;
+    }
+}
+
+// A level-0 coordinate on a level `levelSide` long, rounded half up and kept
+// inside the level.
+std::uint32_t toLevel(std::uint32_t position, std::uint32_t side, std::uint32_t levelSide)
+{
+    const std::uint64_t scaled = (2ull * position * levelSide + side) / (2ull * side);
+    return scaled < levelSide ? static_cast<std::uint32_t>(scaled) : levelSide - 1;
+}
+
+}  // namespace
+
+bool Image::copyToTexture(std::uint32_t dstX, std::uint32_t dstY, std::uint32_t srcX, std::uint32_t srcY,
+                          std::uint32_t width, std::uint32_t height, std::uint32_t level)
+{
+    if (!d_width || !d_height || !width || !height) return false;
+    Image* source = levelImage(level);
+    if (!source) return false;
+
+    // Reduced levels of a colour-index image are true colour, so the level
+    // image's own format counts.
+    const GLenum format = glFormatOf(source->getFormat());
+    const GLenum type = glTypeOf(source->getComponentType());
+    const std::uint32_t bitsPerPixel = source->getBitsPerPixel();
+    const std::uint32_t lw = source->d_width;
+    const std::uint32_t lh = source->d_height;
+    const std::uint8_t* bits = source->getBits();
+    bool copied = false;
+    if (format && type && bitsPerPixel >= 8 && bits && lw && lh) {
+        const std::uint32_t x = toLevel(srcX, d_width, lw);
+        const std::uint32_t y = toLevel(srcY, d_height, lh);
+        const std::uint32_t w = width < lw - x ? width : lw - x;
+        const std::uint32_t h = height < lh - y ? height : lh - y;
+        // Rows are the level's width apart, padded to the bitmap's alignment.
+        GLint rowLength = 0, alignment = 4;
+        glGetIntegerv(GL_UNPACK_ROW_LENGTH, &rowLength);
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(lw));
+        glPixelStorei(GL_UNPACK_ALIGNMENT, static_cast<GLint>(source->getAlignment()));
+        // Colour maps set up for a palette must not touch true-colour pixels.
+        GLboolean mapColor = GL_FALSE;
+        glGetBooleanv(GL_MAP_COLOR, &mapColor);
+        if (format != GL_COLOR_INDEX && mapColor) glPixelTransferi(GL_MAP_COLOR, GL_FALSE);
+        const std::size_t offset = static_cast<std::size_t>(source->getPitch()) * y +
+                                   static_cast<std::size_t>(bitsPerPixel / 8) * x;
+        glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLint>(dstX),
+                        static_cast<GLint>(dstY), static_cast<GLsizei>(w), static_cast<GLsizei>(h), format, type,
+                        bits + offset);
+        if (format != GL_COLOR_INDEX && mapColor) glPixelTransferi(GL_MAP_COLOR, GL_TRUE);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+        copied = true;
+    }
+    source->unref();
+    return copied;
+}

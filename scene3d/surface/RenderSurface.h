@@ -1,0 +1,65 @@
+// RenderSurface: something a scene layout is drawn into: an on-screen window
+// (ConcreteRenderSurface, RenderWindow) or a virtual surface drawn tile by
+// tile through a real one (VirtualRenderSurface). A frame makes the
+// surface's context current, lets the layout bind itself to the surface
+// (the layout sets viewports through setViewport and draws), and presents.
+//
+// The surface holds a counted reference to its layout and listens to it, so
+// a change anywhere below reaches the surface's own listeners.
+#pragma once
+
+#include "core/Modifiable.h"
+#include "core/RefObject.h"
+#include "scene3d/gl/ResourceSharer.h"
+#include "scene3d/surface/Viewport.h"
+
+#include <cstdint>
+#include <utility>
+
+class IRenderContext;
+class ISceneLayout;
+
+class RenderSurface : public ResourceSharer, public Modifiable, public RefObject {
+public:
+    // Starts alone in a SharedContext of its own.
+    RenderSurface();
+    ~RenderSurface() override;
+
+    bool makeCurrent() override = 0;
+    GLExtensions* getExtensions() override { return nullptr; }
+    virtual IRenderContext* getRenderContext() = 0;
+    virtual void swapBuffers() = 0;
+    // Applies a layer's viewport for the frame being drawn: scissor to its
+    // visible part, GL viewport to the whole. False outside a frame or when
+    // nothing of it is visible; the GL state is then left as it was.
+    virtual bool setViewport(const Viewport& viewport) = 0;
+    virtual void setSwapInterval(int interval) = 0;
+    virtual int getSwapInterval() = 0;
+    // Renders the whole surface.
+    virtual bool render();
+    // Renders the part of the surface inside `viewport`. The base only
+    // prepares the frame.
+    virtual bool render(const Viewport& viewport);
+    virtual void invalidate() { d_invalid = true; }
+    virtual std::pair<std::uint32_t, std::uint32_t> getSize() const { return {d_width, d_height}; }
+    virtual bool setSize(std::uint32_t width, std::uint32_t height);
+    // The depth value at a pixel (origin bottom-left).
+    virtual float readDepth(std::uint32_t x, std::uint32_t y) = 0;
+
+    void setSceneLayout(ISceneLayout* layout);
+    ISceneLayout* getSceneLayout() const { return d_layout; }
+    // Hands the surface size to the layout, when there is one.
+    void updateLayoutSize();
+    // Start of every frame: layout size, make current, next frame number.
+    bool prepareFrame();
+
+    std::uint32_t frameNumber() const { return d_frameNumber; }
+    bool isInvalid() const { return d_invalid; }
+
+protected:
+    bool d_invalid = true;            // set by invalidate, cleared at each frame
+    std::uint32_t d_width = 0;
+    std::uint32_t d_height = 0;
+    ISceneLayout* d_layout = nullptr; // counted; the surface listens to it
+    std::uint32_t d_frameNumber = 0;  // 1, 2, ... ; skips 0 when it wraps
+};

@@ -1,0 +1,105 @@
+#include "scene3d/surface/VirtualRenderSurface.h"
+
+#include "scene3d/surface/FixedSizeGenerator.h"
+#include "scene3d/view/ISceneLayout.h"
+
+#include <GL/gl.h>
+
+VirtualRenderSurface::VirtualRenderSurface(ConcreteRenderSurface* backing)
+{
+    setBackingSurface(backing);
+}
+
+VirtualRenderSurface::~VirtualRenderSurface()
+{
+    // Leaves the group while the backing surface can still stand in for it.
+    setBackingSurface(nullptr);
+}
+
+void VirtualRenderSurface::setBackingSurface(ConcreteRenderSurface* backing)
+{
+    if (backing == d_backing) return;
+    leaveSharedContext();
+    if (backing) backing->ref();
+    ConcreteRenderSurface* old = d_backing;
+    d_backing = backing;
+    if (old) old->unref();
+    if (backing) shareWith(backing);
+}
+
+bool VirtualRenderSurface::makeCurrent()
+{
+    return d_backing && d_backing->makeCurrent();
+}
+
+GLExtensions* VirtualRenderSurface::getExtensions()
+{
+    return d_backing ? d_backing->getExtensions() : nullptr;
+}
+
+IRenderContext* VirtualRenderSurface::getRenderContext()
+{
+    return d_backing ? d_backing->getRenderContext() : nullptr;
+}
+
+void VirtualRenderSurface::swapBuffers()
+{
+    if (d_backing) d_backing->swapBuffers();
+}
+
+void VirtualRenderSurface::setSwapInterval(int interval)
+{
+    if (d_backing) d_backing->setSwapInterval(interval);
+}
+
+int VirtualRenderSurface::getSwapInterval()
+{
+    return d_backing ? d_backing->getSwapInterval() : 1;
+}
+
+float VirtualRenderSurface::readDepth(std::uint32_t x, std::uint32_t y)
+{
+    return d_backing ? d_backing->readDepth(x, y) : -1.0f;
+}
+
+bool VirtualRenderSurface::setViewport(const Viewport& viewport)
+{
+    if (!d_currentTile || !d_currentClip) return false;
+    std::optional<Viewport> visible = Viewport::intersect(viewport, *d_currentClip);
+    if (!visible || !makeCurrent()) return false;
+    const int dx = static_cast<int>(d_currentTile->d_x0);
+    const int dy = static_cast<int>(d_currentTile->d_y0);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(visible->d_x - dx, visible->d_y - dy, visible->d_width, visible->d_height);
+    glViewport(viewport.d_x - dx, viewport.d_y - dy, viewport.d_width, viewport.d_height);
+    return true;
+}
+
+bool VirtualRenderSurface::render(const Viewport& viewport)
+{
+    if (!d_layout || !d_backing || !prepareFrame()) return false;
+    auto backing = d_backing->getSize();
+    if (d_tiles.size() == 0 || d_tilesWidth != d_width || d_tilesHeight != d_height ||
+        d_tilesBackingWidth != backing.first || d_tilesBackingHeight != backing.second) {
+        d_tiles = TileList();
+        FixedSizeGenerator across(backing.first), up(backing.second);
+        if (!d_tiles.makeTiles(d_width, d_height, 1, 1, backing.first, backing.second, across, up)) return false;
+        d_tilesWidth = d_width;
+        d_tilesHeight = d_height;
+        d_tilesBackingWidth = backing.first;
+        d_tilesBackingHeight = backing.second;
+    }
+    for (const TileList::Tile& tile : d_tiles.tiles()) {
+        const Viewport rect(static_cast<int>(tile.d_x0), static_cast<int>(tile.d_y0),
+                            static_cast<int>(tile.d_x1 - tile.d_x0 + 1), static_cast<int>(tile.d_y1 - tile.d_y0 + 1));
+        std::optional<Viewport> part = Viewport::intersect(rect, viewport);
+        if (!part) continue;
+        d_currentTile = tile;
+        d_currentClip = part;
+        d_layout->bind(this);
+        copyTile(tile, Viewport(part->d_x - rect.d_x, part->d_y - rect.d_y, part->d_width, part->d_height), *part);
+    }
+    d_currentTile.reset();
+    d_currentClip.reset();
+    return true;
+}
