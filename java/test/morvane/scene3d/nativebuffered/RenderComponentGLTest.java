@@ -27,7 +27,7 @@ import org.junit.function.ThrowingRunnable;
  * frames of the test library's "test.ClearLayout" (update: r, g, b floats, then
  * the clear depth as a double), which clears the whole surface.
  */
-public class RenderComponentTest {
+public class RenderComponentGLTest {
     static final String WINDOW = "morvane.scene3d.nativebuffered.RenderWindow";
     static final String SURFACE = "morvane.scene3d.nativebuffered.ConcreteRenderSurface";
     static final String VIEWPORT = "morvane.scene3d.nativebuffered.Viewport";
@@ -55,7 +55,7 @@ public class RenderComponentTest {
         System.loadLibrary("VistrelTestClasses");
         robot = new Robot();
         EventQueue.invokeAndWait(() -> {
-            frame = new Frame("RenderComponentTest");
+            frame = new Frame("RenderComponentGLTest");
             // No window manager runs here: without decorations AWT need not guess insets.
             frame.setUndecorated(true);
             frame.setLayout(new FlowLayout(FlowLayout.LEFT, 0, 0));

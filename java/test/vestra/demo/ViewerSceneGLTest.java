@@ -19,7 +19,7 @@ import org.junit.Test;
  * A window showing a scene with a clearing background and the axes inset,
  * built and driven entirely through the command stream, checked on screen.
  */
-public class ViewerSceneTest {
+public class ViewerSceneGLTest {
     private static Frame frame;
     private static RenderComponent canvas;
     private static final float[] CLEAR = {0.2f, 0.4f, 0.6f};
