@@ -4,6 +4,8 @@
 // triples.
 #pragma once
 
+#include "math/Vector3.h"
+
 #include <cmath>
 
 template <class T>
@@ -57,14 +59,8 @@ public:
     }
 
 protected:
-    static void cross(const T* u, const T* v, T* out)
-    {
-        out[0] = u[1] * v[2] - u[2] * v[1];
-        out[1] = u[2] * v[0] - u[0] * v[2];
-        out[2] = u[0] * v[1] - u[1] * v[0];
-    }
-
-    static T dot(const T* u, const T* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
+    static void cross(const T* u, const T* v, T* out) { vec3::cross(u, v, out); }
+    static T dot(const T* u, const T* v) { return vec3::dot(u, v); }
 
     // (V(i+1) - Vi) x (P - Vi), with V(n) = V0.
     static void edgeCross(const T* verts, int numVerts, int i, const T* p, T* out)

@@ -8,8 +8,9 @@
 // and non-finite values give no hit (false) and leave the outputs untouched.
 #pragma once
 
+#include "core/Segment3.h"
 #include "math/IFace3.h"
-#include "math/Segment3.h"
+#include "math/Vector3.h"
 
 #include <cmath>
 
@@ -17,19 +18,8 @@ namespace intersections {
 
 namespace detail {
 
-template <class T>
-T dot(const T* u, const T* v)
-{
-    return u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
-}
-
-template <class T>
-void cross(const T* u, const T* v, T* out)
-{
-    out[0] = u[1] * v[2] - u[2] * v[1];
-    out[1] = u[2] * v[0] - u[0] * v[2];
-    out[2] = u[0] * v[1] - u[1] * v[0];
-}
+using vec3::cross;
+using vec3::dot;
 
 template <class T>
 bool finite3(const T* v)

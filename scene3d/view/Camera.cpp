@@ -1,5 +1,8 @@
 #include "scene3d/view/Camera.h"
 
+#include "math/Matrix4.h"
+#include "math/Vector3.h"
+
 #include "scene3d/surface/RenderSurface.h"
 
 #include <GL/gl.h>
@@ -11,25 +14,6 @@
 namespace {
 
 constexpr std::uint32_t kAll = Modifiable::kAll;
-
-double dot3(const double* a, const double* b)
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-
-void cross3(const double* a, const double* b, double* out)
-{
-    out[0] = a[1] * b[2] - a[2] * b[1];
-    out[1] = a[2] * b[0] - a[0] * b[2];
-    out[2] = a[0] * b[1] - a[1] * b[0];
-}
-
-// A zero vector becomes non-finite, which is what the camera passes on.
-void normalise3(const double* v, double* out)
-{
-    const double len = std::sqrt(dot3(v, v));
-    for (int i = 0; i < 3; ++i) out[i] = v[i] / len;
-}
 
 // Copies src into dst; true when any value differed.
 bool copyChanged(double* dst, const double* src, int count)
@@ -147,10 +131,10 @@ void Camera::viewBasis(double s[3], double u[3], double f[3]) const
 {
     const double forward[3] = {d_target[0] - d_eye[0], d_target[1] - d_eye[1], d_target[2] - d_eye[2]};
     double side[3];
-    cross3(forward, d_up, side);
-    normalise3(side, s);
-    normalise3(d_up, u);
-    normalise3(forward, f);
+    vec3::cross(forward, d_up, side);
+    vec3::normalize(side, s);
+    vec3::normalize(d_up, u);
+    vec3::normalize(forward, f);
 }
 
 const double* Camera::getViewMatrix()
@@ -166,9 +150,9 @@ const double* Camera::getViewMatrix()
             m[8 + c] = -f[c];
             m[12 + c] = 0.0;
         }
-        m[3] = -dot3(s, d_eye);
-        m[7] = -dot3(u, d_eye);
-        m[11] = dot3(f, d_eye);
+        m[3] = -vec3::dot(s, d_eye);
+        m[7] = -vec3::dot(u, d_eye);
+        m[11] = vec3::dot(f, d_eye);
         m[15] = 1.0;
         d_viewNode.clearModified();
     }
@@ -340,13 +324,13 @@ void Camera::orbit(double angle, const double axis[3])
 {
     const double offset[3] = {d_eye[0] - d_target[0], d_eye[1] - d_target[1], d_eye[2] - d_target[2]};
     double back[3], right[3], up[3], side[3];
-    normalise3(offset, back);
-    cross3(d_up, offset, side);
-    normalise3(side, right);
-    normalise3(d_up, up);
+    vec3::normalize(offset, back);
+    vec3::cross(d_up, offset, side);
+    vec3::normalize(side, right);
+    vec3::normalize(d_up, up);
     double a[3];
     for (int i = 0; i < 3; ++i) a[i] = right[i] * axis[0] + up[i] * axis[1] + back[i] * axis[2];
-    const double len = std::sqrt(dot3(a, a));
+    const double len = vec3::length(a);
     if (!(len > 0.0) || !std::isfinite(len)) return;
 
     // Unit quaternion (w, q): v' = v + 2w (q x v) + 2 q x (q x v).
@@ -355,8 +339,8 @@ void Camera::orbit(double angle, const double axis[3])
     const double q[3] = {a[0] * sine, a[1] * sine, a[2] * sine};
     auto rotate = [&](const double* v, double* out) {
         double t[3], u[3];
-        cross3(q, v, t);
-        cross3(q, t, u);
+        vec3::cross(q, v, t);
+        vec3::cross(q, t, u);
         for (int i = 0; i < 3; ++i) out[i] = v[i] + 2 * w * t[i] + 2 * u[i];
     };
     double newOffset[3], newUp[3];
@@ -372,7 +356,7 @@ void Camera::orbit(double angle, const double axis[3])
 void Camera::getRight(double out[3]) const
 {
     const double forward[3] = {d_target[0] - d_eye[0], d_target[1] - d_eye[1], d_target[2] - d_eye[2]};
-    cross3(forward, d_up, out);
+    vec3::cross(forward, d_up, out);
 }
 
 void Camera::ndcToWindow(double out[3], const double ndc[3]) const
@@ -446,25 +430,22 @@ double Camera::worldLengthOfPixels(double pixels, double windowDepth)
     windowToWorld(a, w0);
     windowToWorld(b, w1);
     const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-    return std::sqrt(dot3(d, d));
+    return vec3::length(d);
 }
 
 bool Camera::facesViewer(const double face[6], double threshold)
 {
     double ray[3];
     getViewRay(ray, face + 3);
-    return dot3(ray, face) <= threshold;
+    return vec3::dot(ray, face) <= threshold;
 }
 
 void Camera::multiply(const double* a, const double* b, double* out)
 {
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            out[4 * r + c] = a[4 * r] * b[c] + a[4 * r + 1] * b[4 + c] + a[4 * r + 2] * b[8 + c] + a[4 * r + 3] * b[12 + c];
+    mat4::multiply(a, b, out);
 }
 
 void Camera::transform(const double* m, const double in[4], double out[4])
 {
-    for (int r = 0; r < 4; ++r)
-        out[r] = m[4 * r] * in[0] + m[4 * r + 1] * in[1] + m[4 * r + 2] * in[2] + m[4 * r + 3] * in[3];
+    mat4::transform(m, in, out);
 }

@@ -43,6 +43,21 @@ std::vector<double> square(double x0, double y0, double x1, double y1, double z 
     return {x0, y0, z, x1, y0, z, x1, y1, z, x0, y1, z};
 }
 
+// The plane z = 0 facing +z, with a triangle's vertices, containing every
+// point: on it a hit is decided by the segment alone, not by what a face's own
+// containment test makes of a non-finite point.
+class WholePlane : public IFace3<double> {
+public:
+    const double* getPlane() const override { return d_plane; }
+    bool contains(const double*) const override { return true; }
+    int getNumVerts() const override { return 3; }
+    const double* getVertex(int i) const override { return d_verts + 3 * ((i >= 0 && i < 3) ? i : 0); }
+
+private:
+    double d_plane[4] = {0, 0, 1, 0};
+    double d_verts[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+};
+
 // Eight corners with six Quad3 faces in the corner order of Box3, so that
 // every normal points out of the volume.
 class TestBox {
@@ -71,20 +86,20 @@ const double kFrustum[24] = {-1, -1, 1, -1, 1, 1, 1, 1, 1, 1, -1, 1,
 TEST(Intersections, SegmentMeetsFace)
 {
     // Face kinds: the unit square at z = 0 facing +z, the same turned over
-    // (facing -z), the triangle of x + y + z = 2 in the positive octant, and
-    // three unusable faces.
-    enum Kind { kUp, kDown, kTilted, kTwoPoints, kCollinear, kNaNVertex };
+    // (facing -z), the triangle of x + y + z = 2 in the positive octant, the
+    // whole plane z = 0, and three unusable faces.
+    enum Kind { kUp, kDown, kTilted, kWhole, kTwoPoints, kCollinear, kNaNVertex };
     const double upPlane[4] = {0, 0, 1, 0};
     const std::vector<double> nanSquare = {0, 0, 0, 1, 0, 0, 1, 1, 0, kNaN, 1, 0};
     const std::vector<double> twoPoints = {0, 0, 0, 1, 1, 0};
-    const PolyFace3<double> faces[] = {
-        face(square(0, 0, 1, 1)),
-        face({0, 1, 0, 1, 1, 0, 1, 0, 0, 0, 0, 0}),
-        face({2, 0, 0, 0, 2, 0, 0, 0, 2}),
-        PolyFace3<double>(twoPoints.data(), 2, upPlane),  // a valid plane, too few points
-        face({0, 0, 0, 0.5, 0.5, 0, 1, 1, 0}),
-        PolyFace3<double>(nanSquare.data(), 4, upPlane),
-    };
+    const PolyFace3<double> up = face(square(0, 0, 1, 1));
+    const PolyFace3<double> down = face({0, 1, 0, 1, 1, 0, 1, 0, 0, 0, 0, 0});
+    const PolyFace3<double> tilted = face({2, 0, 0, 0, 2, 0, 0, 0, 2});
+    const WholePlane whole;
+    const PolyFace3<double> twoPointFace(twoPoints.data(), 2, upPlane);  // a valid plane, too few points
+    const PolyFace3<double> collinear = face({0, 0, 0, 0.5, 0.5, 0, 1, 1, 0});
+    const PolyFace3<double> nanFace(nanSquare.data(), 4, upPlane);
+    const IFace3<double>* faces[] = {&up, &down, &tilted, &whole, &twoPointFace, &collinear, &nanFace};
     const double third = 1.0 / 3;
     struct Case {
         const char* name;
@@ -124,17 +139,24 @@ TEST(Intersections, SegmentMeetsFace)
         {"start not finite", kUp, seg(0.5, 0.5, kInf, 0.5, 0.5, -1), false, {}, 0},
         {"start NaN", kUp, seg(0.5, kNaN, 1, 0.5, 0.5, -1), false, {}, 0},
         {"end infinitely far below", kUp, seg(0.5, 0.5, 1, 0.5, 0.5, -kInf), false, {}, 0},
+        {"whole plane, far from the square", kWhole, seg(5, -7, 1, 5, -7, -3), true, {5, -7, 0}, 0.25},
+        {"whole plane, direction zero", kWhole, {{0.5, 0.5, 1}, {0, 0, 0}, {0.5, 0.5, -1}}, false, {}, 0},
+        // Ends on both sides, but t = -1 / 1e-320 overflows.
+        {"whole plane, direction too short for its ends", kWhole,
+         {{0.5, 0.5, 1}, {1e-320, 1e-320, 1e-320}, {0.5, 0.5, -1}}, false, {}, 0},
+        {"whole plane, start not finite", kWhole, seg(0.5, 0.5, kInf, 0.5, 0.5, -1), false, {}, 0},
+        {"whole plane, end infinitely far below", kWhole, seg(0.5, 0.5, 1, 0.5, 0.5, -kInf), false, {}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         double point[3] = {kUnset, kUnset, kUnset};
         double t = kUnset;
-        ASSERT_EQ(segmentMeetsFace(c.segment, faces[c.kind], point, &t), c.hit);
+        ASSERT_EQ(segmentMeetsFace(c.segment, *faces[c.kind], point, &t), c.hit);
         if (c.hit) {
             for (int k = 0; k < 3; ++k) EXPECT_NEAR(point[k], c.point[k], kTol) << "component " << k;
             EXPECT_NEAR(t, c.t, kTol);
             double again[3];
-            EXPECT_TRUE(segmentMeetsFace(c.segment, faces[c.kind], again));  // the parameter is optional
+            EXPECT_TRUE(segmentMeetsFace(c.segment, *faces[c.kind], again));  // the parameter is optional
         } else {
             for (int k = 0; k < 3; ++k) EXPECT_EQ(point[k], kUnset);
             EXPECT_EQ(t, kUnset);
@@ -235,6 +257,9 @@ TEST(Intersections, ClosestPointsOfLines)
         {"zero direction", seg(1, 1, 1, 1, 1, 1), seg(0, 0, 0, 0, 1, 0), false, {}, {}, 0},
         {"NaN start", seg(kNaN, 0, 0, 1, 0, 0), seg(0, 0, 1, 0, 1, 1), false, {}, {}, 0},
         {"infinite end", seg(0, 0, 0, kInf, 0, 0), seg(0, 0, 1, 0, 1, 1), false, {}, {}, 0},
+        // b meets y = 0 at x = 2.7e308, beyond the range of double.
+        {"nearest points out of range", seg(0, 0, 0, 1, 0, 0), {{1.7e308, -1e308, 1}, {1, 1, 0}, {1.7e308, -1e308, 1}},
+         false, {}, {}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -312,7 +337,9 @@ TEST(Intersections, FacesMeet)
         {"squares sharing a vertex", unit, square(1, 1, 2, 2), true},
         {"squares with a gap", unit, square(1.5, 0, 2.5, 1), false},
         {"overlapping, one turned over", unit, {0.5, 1.5, 0, 1.5, 1.5, 0, 1.5, 0.5, 0, 0.5, 0.5, 0}, true},
-        {"triangles apart only across a slanted edge", corner, {2, 2, 0, 1.5, 2, 0, 2, 1.5, 0}, false},
+        // Only the slanted edge of `corner` separates: no edge of the other is
+        // parallel to it.
+        {"triangles apart across a slanted edge", corner, {1.1, 1.1, 0, 3, 6, 0, 5, 3, 0}, false},
         // Parallel planes.
         {"square above a square", unit, square(0, 0, 1, 1, 1), false},
         // Crossing planes.
@@ -323,6 +350,9 @@ TEST(Intersections, FacesMeet)
         {"a vertex on the other's edge", corner, {3, 3, -1, 3, 3, 1, 1, 1, 0}, true},
         {"standing beside", unit, {2, 0, -1, 2, 1, -1, 2, 1, 1, 2, 0, 1}, false},
         {"wholly above the plane", unit, {0.5, 0, 1, 0.5, 1, 1, 0.5, 1, 2, 0.5, 0, 2}, false},
+        // The triangle's plane cuts the square, and no edge-by-edge axis
+        // separates; only the square's normal does.
+        {"tilted triangle above a wide square", square(-10, -10, 10, 10), {0, 0, 1, 1, 0, 2, 0, 1, 3}, false},
         // Each plane cuts the other face; only an edge-by-edge axis separates.
         {"near miss past an edge", corner, {3, 3, -1, 3, 3, 1, 1.5, 1.5, 0}, false},
         // Unusable faces lying on a square that they would otherwise meet.
@@ -339,28 +369,37 @@ TEST(Intersections, FacesMeet)
     }
 }
 
-// Faces with a plane given as it stands: a zero or NaN plane makes the face
-// unusable even with good vertices.
-TEST(Intersections, FacesWithBadPlanesMeetNothing)
+// Faces with their planes given as they stand. A zero or non-finite plane
+// makes a face unusable even with good vertices; faces whose separating axes
+// overflow are refused rather than guessed at, although these two cross.
+TEST(Intersections, FacesThatCannotBeComparedMeetNothing)
 {
     const std::vector<double> unit = square(0, 0, 1, 1);
-    const PolyFace3<double> good = face(unit);
+    const std::vector<double> huge = square(-1e300, -1e300, 1e300, 1e300);
+    const std::vector<double> hugeUpright = {0, -1e300, -1e300, 0, 1e300, -1e300, 0, 1e300, 1e300, 0, -1e300, 1e300};
     struct Case {
         const char* name;
-        double plane[4];
+        const std::vector<double>* a;
+        double planeA[4];
+        const std::vector<double>* b;
+        double planeB[4];
+        bool badPlaneB;  // b is unusable on its own, so refuses segments too
     };
     const Case cases[] = {
-        {"zero plane", {0, 0, 0, 0}},
-        {"NaN normal", {0, 0, kNaN, 0}},
-        {"infinite offset", {0, 0, 1, kInf}},
+        {"zero plane", &unit, {0, 0, 1, 0}, &unit, {0, 0, 0, 0}, true},
+        {"NaN normal", &unit, {0, 0, 1, 0}, &unit, {0, 0, kNaN, 0}, true},
+        {"infinite offset", &unit, {0, 0, 1, 0}, &unit, {0, 0, 1, kInf}, true},
+        {"edge products overflow", &huge, {0, 0, 1, 0}, &hugeUpright, {1, 0, 0, 0}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const PolyFace3<double> bad(unit.data(), 4, c.plane);
-        EXPECT_FALSE(facesMeet(good, bad));
-        EXPECT_FALSE(facesMeet(bad, good));
-        double point[3];
-        EXPECT_FALSE(segmentMeetsFace(seg(0.5, 0.5, 1, 0.5, 0.5, -1), bad, point));
+        const PolyFace3<double> a(c.a->data(), 4, c.planeA), b(c.b->data(), 4, c.planeB);
+        EXPECT_FALSE(facesMeet(a, b));
+        EXPECT_FALSE(facesMeet(b, a));
+        if (c.badPlaneB) {
+            double point[3];
+            EXPECT_FALSE(segmentMeetsFace(seg(0.5, 0.5, 1, 0.5, 0.5, -1), b, point));
+        }
     }
 }
 
