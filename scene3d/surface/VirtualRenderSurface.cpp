@@ -5,6 +5,34 @@
 
 #include <GL/gl.h>
 
+#include <atomic>
+
+namespace {
+// Both halves of the progress pair are read without a lock: a reader may see
+// a count one tile behind, never a torn value.
+std::atomic<std::uint32_t> s_tilesDone{0};
+std::atomic<std::uint32_t> s_tilesTotal{0};
+
+// Resets the progress pair however the render ends.
+struct ProgressScope {
+    explicit ProgressScope(std::uint32_t total)
+    {
+        s_tilesDone = 0;
+        s_tilesTotal = total;
+    }
+    ~ProgressScope()
+    {
+        s_tilesTotal = 0;
+        s_tilesDone = 0;
+    }
+};
+}  // namespace
+
+VirtualRenderSurface::Progress VirtualRenderSurface::progress()
+{
+    return {s_tilesDone.load(), s_tilesTotal.load()};
+}
+
 VirtualRenderSurface::VirtualRenderSurface(ConcreteRenderSurface* backing)
 {
     setBackingSurface(backing);
@@ -89,15 +117,23 @@ bool VirtualRenderSurface::render(const Viewport& viewport)
         d_tilesBackingWidth = backing.first;
         d_tilesBackingHeight = backing.second;
     }
+    auto rectOf = [](const TileList::Tile& tile) {
+        return Viewport(static_cast<int>(tile.d_x0), static_cast<int>(tile.d_y0),
+                        static_cast<int>(tile.d_x1 - tile.d_x0 + 1), static_cast<int>(tile.d_y1 - tile.d_y0 + 1));
+    };
+    std::uint32_t total = 0;
+    for (const TileList::Tile& tile : d_tiles.tiles())
+        if (Viewport::intersect(rectOf(tile), viewport)) ++total;
+    ProgressScope progress(total);
     for (const TileList::Tile& tile : d_tiles.tiles()) {
-        const Viewport rect(static_cast<int>(tile.d_x0), static_cast<int>(tile.d_y0),
-                            static_cast<int>(tile.d_x1 - tile.d_x0 + 1), static_cast<int>(tile.d_y1 - tile.d_y0 + 1));
+        const Viewport rect = rectOf(tile);
         std::optional<Viewport> part = Viewport::intersect(rect, viewport);
         if (!part) continue;
         d_currentTile = tile;
         d_currentClip = part;
         d_layout->bind(this);
         copyTile(tile, Viewport(part->d_x - rect.d_x, part->d_y - rect.d_y, part->d_width, part->d_height), *part);
+        ++s_tilesDone;
     }
     d_currentTile.reset();
     d_currentClip.reset();

@@ -43,6 +43,15 @@ public:
 
     const TileList& tiles() const { return d_tiles; }
 
+    // The tiles drawn and the tiles to draw of the tiled render in progress
+    // in this process ({0, 0} when none is). Renders run one at a time, but
+    // this may be read from any thread while one runs.
+    struct Progress {
+        std::uint32_t done;
+        std::uint32_t total;
+    };
+    static Progress progress();
+
 protected:
     ConcreteRenderSurface* d_backing = nullptr;   // counted, or null
     std::optional<TileList::Tile> d_currentTile;  // during a frame
