@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr std::uint32_t kAll = Modifiable::kAll;
 
 // Copies src into dst; true when any value differed.
 bool copyChanged(double* dst, const double* src, int count)
