@@ -1,7 +1,7 @@
 package vestra.fds;
 
 import java.util.ArrayList;
-import java.util.LinkedHashMap;
+import java.util.HashMap;
 import java.util.List;
 import java.util.Map;
 
@@ -17,7 +17,7 @@ final class Namelist {
      * that position; other indexed forms are kept under their written name
      * ({@code MATL_ID(1,1:3)}) so that no plain-name lookup sees them.
      */
-    final Map<String, Param> params = new LinkedHashMap<>();
+    final Map<String, Param> params = new HashMap<>();
 
     Namelist(String name, int line) {
         this.name = name;
@@ -30,7 +30,11 @@ final class Namelist {
 
     /** Assigns {@code values} to {@code name} from 1-based position {@code start}. */
     void assign(String name, int start, List<Value> values, int line) {
-        Param p = params.computeIfAbsent(name, n -> new Param(n, line));
+        Param p = params.get(name);
+        if (p == null) {
+            p = new Param(name, line);
+            params.put(name, p);
+        }
         p.line = line;
         while (p.values.size() < start - 1 + values.size()) {
             p.values.add(null);
