@@ -383,6 +383,7 @@ TEST(Registry, RegisteredClassNames)
         "morvane.scene3d.nativebuffered.Camera",
         "morvane.scene3d.nativebuffered.ClearableBackground",
         "morvane.scene3d.nativebuffered.ConcreteRenderSurface",
+        "morvane.scene3d.nativebuffered.GenericActor",
         "morvane.scene3d.nativebuffered.IRenderable",
         "morvane.scene3d.nativebuffered.Image",
         "morvane.scene3d.nativebuffered.ImageManager",
@@ -400,7 +401,10 @@ TEST(Registry, RegisteredClassNames)
         "morvane.scene3d.nativebuffered.Viewport",
         "morvane.scene3d.nativebuffered.VirtualRenderSurface",
         "morvane.scene3d.nativebuffered.theSceneLayout",
+        "vestra.mv.ModelScene",
         "vestra.mv.VestraDrawProps",
+        "vestra.mv.displays.GeomDisplay",
+        "vestra.mv.displays.SurfaceDisplay",
     };
     std::vector<std::string> names;
     for (const std::string& n : NativeManager::registeredClassNames())
