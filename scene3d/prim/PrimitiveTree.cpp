@@ -5,6 +5,7 @@
 #include "scene3d/prim/PrimKind.h"
 #include "scene3d/prim/PrimTreeDrawProps.h"
 #include "scene3d/prim/PrimitiveAttrSet.h"
+#include "util/Assert.h"
 
 #include <GL/gl.h>
 
@@ -29,7 +30,7 @@ float positiveOrOne(float value)
 
 }  // namespace
 
-PrimitiveTree::PrimitiveTree() : d_drawProps(new PrimTreeDrawProps()) {}
+PrimitiveTree::PrimitiveTree() : d_drawProps(new PrimTreeDrawProps()), d_levels(&defaultLevels()) {}
 
 PrimitiveTree::~PrimitiveTree()
 {
@@ -39,9 +40,27 @@ PrimitiveTree::~PrimitiveTree()
 
 void PrimitiveTree::useDefaultOrder()
 {
-    for (std::uint32_t index : {PrimitiveAttrSet::kOpaque, PrimitiveAttrSet::kTexture, PrimitiveAttrSet::kLineWidth,
-                                PrimitiveAttrSet::kPointSize, PrimitiveAttrSet::kKind})
-        appendLevel(index);
+    setLevels(defaultLevels());
+}
+
+const PrimitiveTree::Levels& PrimitiveTree::defaultLevels()
+{
+    static const Levels levels = {
+        {PrimitiveAttrSet::kOpaque, &PrimitiveTree::drawOpacityLevel},
+        {PrimitiveAttrSet::kTexture, &PrimitiveTree::drawTextureLevel},
+        {PrimitiveAttrSet::kLineWidth, &PrimitiveTree::drawLineWidthLevel},
+        {PrimitiveAttrSet::kPointSize, &PrimitiveTree::drawPointSizeLevel},
+        {PrimitiveAttrSet::kKind, &PrimitiveTree::drawKindLevel},
+    };
+    return levels;
+}
+
+void PrimitiveTree::setLevels(const Levels& levels)
+{
+    VISTREL_ASSERT("scene3d/PrimitiveTree", d_root == 0);
+    d_order.clear();
+    for (const Level& row : levels) appendLevel(row.attribute);
+    d_levels = &levels;
 }
 
 bool PrimitiveTree::render(RenderSurface* surface)
@@ -112,26 +131,9 @@ void PrimitiveTree::update(RenderSurface* surface, bool resetSelection)
 
 void PrimitiveTree::drawLevel(RenderSurface* surface, Node* node, std::uint32_t level, PrimTreeDrawProps& props)
 {
-    if (!node) return;
-    switch (level) {
-    case 0:
-        drawOpacityLevel(surface, node, level, props);
-        break;
-    case 1:
-        drawTextureLevel(surface, node, level, props);
-        break;
-    case 2:
-        drawLineWidthLevel(surface, node, level, props);
-        break;
-    case 3:
-        drawPointSizeLevel(surface, node, level, props);
-        break;
-    case 4:
-        drawKindLevel(surface, node, level, props);
-        break;
-    default:
-        break;
-    }
+    if (!node || level >= d_levels->size()) return;
+    const Handler draw = (*d_levels)[level].draw;
+    if (draw) (this->*draw)(surface, node, level, props);
 }
 
 void PrimitiveTree::drawOpacityLevel(RenderSurface* surface, Node* node, std::uint32_t level,

@@ -2,12 +2,13 @@
 // that each GL state (pass, texture, line width, point size, kind) is set
 // once per group; each leaf draws its group as whole PrimitiveBuffers.
 //
-// Levels. The level handlers read the tree top down as opacity (0),
-// texture (1), line width (3), point size (4), kind (2) — the order that
-// useDefaultOrder() sets up; a subclass with other levels overrides
-// drawLevel to map its levels to handlers. drawLevel(level L) runs the
-// handler of L on a node, which runs drawLevel(L + 1) on the node's
-// children in ascending key order.
+// Levels. One table of (attribute, handler) rows, top down, gives both the
+// tree's order and the handler of each level, so the two cannot disagree.
+// This class's rows are opacity (attribute 0), texture (1), line width (3),
+// point size (4), kind (2); a subclass builds its own table from these and
+// installs it with setLevels. drawLevel(level L) runs the handler of row L on
+// a node of level L, which runs drawLevel(L + 1) on the node's children in
+// ascending key order. A row without a handler is drawn by the one above it.
 //
 // Rendering works on a copy of the draw properties, made at every pass, so
 // the handlers can switch the working flags without touching the tree's own.
@@ -23,6 +24,7 @@
 #include "scene3d/prim/PrimitiveTreeLeaf.h"
 
 #include <cstdint>
+#include <vector>
 
 class PrimTreeDrawProps;
 
@@ -35,7 +37,7 @@ public:
     // Destroys every node, leaf and buffer; the primitives stay their owners'.
     ~PrimitiveTree() override;
 
-    // Appends the levels the handlers of this class expect.
+    // Makes this class's table the tree's levels.
     void useDefaultOrder();
 
     // Opaque groups (d_pass = 1), then translucent ones (d_pass = 0). Both
@@ -66,8 +68,9 @@ public:
     // Which pass the current render call draws: the opaque value of its groups.
     std::uint8_t currentPass() const { return d_pass; }
 
-    // The level dispatcher; a null node draws nothing.
-    virtual void drawLevel(RenderSurface* surface, Node* node, std::uint32_t level, PrimTreeDrawProps& props);
+    // Runs the handler of the level's row; a null node, or a level without
+    // a row or a handler, draws nothing.
+    void drawLevel(RenderSurface* surface, Node* node, std::uint32_t level, PrimTreeDrawProps& props);
     // Level handlers; `level` is the level of `node`.
     virtual void drawOpacityLevel(RenderSurface* surface, Node* node, std::uint32_t level, PrimTreeDrawProps& props);
     virtual void drawTextureLevel(RenderSurface* surface, Node* node, std::uint32_t level, PrimTreeDrawProps& props);
@@ -82,6 +85,20 @@ public:
                           std::uint32_t kind);
 
 protected:
+    using Handler = void (PrimitiveTree::*)(RenderSurface*, Node*, std::uint32_t, PrimTreeDrawProps&);
+    struct Level {
+        std::uint32_t attribute;  // keys the children of the level's nodes
+        Handler draw;             // null: the handler of the row above draws this level too
+    };
+    using Levels = std::vector<Level>;
+
+    // This class's rows, top down.
+    static const Levels& defaultLevels();
+    // Replaces the tree's order by the attributes of `levels` and dispatches
+    // by them from now on; `levels` must outlive the tree, and the tree must
+    // be empty.
+    void setLevels(const Levels& levels);
+
     // The attributes the buffers send for a group of `kind` under `props`.
     static PrimitiveBuffer::Attribs chooseAttribs(const PrimTreeDrawProps& props, bool lit);
     // Kinds drawn without lighting: points, lines, line strips, line loops.
@@ -91,6 +108,7 @@ protected:
     std::uint8_t d_pass = 1;         // opaque value of the groups the current render call draws
     std::uint8_t d_immediate = 1;    // buffers draw in immediate mode
     std::uint8_t d_indexed = 1;      // buffers draw only their selected primitives
+    const Levels* d_levels;          // the rows drawLevel dispatches by; never null
 
 private:
     bool renderPass(RenderSurface* surface, std::uint8_t pass);

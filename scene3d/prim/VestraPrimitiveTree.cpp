@@ -6,6 +6,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -30,11 +31,22 @@ VestraPrimitiveTree::VestraPrimitiveTree()
     VestraDrawProps* props = new VestraDrawProps();
     setDrawProps(props);
     props->unref();
-    const std::uint32_t order[] = {PrimitiveAttrSet::kOpaque,   VestraPrimAttrSet::kSelected,
-                                   VestraPrimAttrSet::kShown,   PrimitiveAttrSet::kTexture,
-                                   PrimitiveAttrSet::kLineWidth, PrimitiveAttrSet::kPointSize,
-                                   PrimitiveAttrSet::kKind};
-    for (std::uint32_t index : order) appendLevel(index);
+    setLevels(vestraLevels());
+}
+
+const PrimitiveTree::Levels& VestraPrimitiveTree::vestraLevels()
+{
+    static const Levels levels = [] {
+        Levels rows = defaultLevels();
+        const auto opacity = std::find_if(rows.begin(), rows.end(),
+                                          [](const Level& row) { return row.attribute == PrimitiveAttrSet::kOpaque; });
+        // The table is installed only on trees of this class, so the handler
+        // always runs on one.
+        const auto selection = static_cast<Handler>(&VestraPrimitiveTree::drawSelectionLevel);
+        rows.insert(opacity + 1, {{VestraPrimAttrSet::kSelected, selection}, {VestraPrimAttrSet::kShown, nullptr}});
+        return rows;
+    }();
+    return levels;
 }
 
 const std::uint8_t* VestraPrimitiveTree::stippleA()
@@ -47,34 +59,6 @@ const std::uint8_t* VestraPrimitiveTree::stippleB()
 {
     static const Pattern pattern = makeStipple({0x11, 0x00, 0x44, 0x00});
     return pattern.data();
-}
-
-void VestraPrimitiveTree::drawLevel(RenderSurface* surface, Node* node, std::uint32_t level,
-                                    PrimTreeDrawProps& props)
-{
-    if (!node) return;
-    switch (level) {
-    case 0:
-        drawOpacityLevel(surface, node, level, props);
-        break;
-    case 1:
-        drawSelectionLevel(surface, node, level, props);
-        break;
-    case 2:
-        drawTextureLevel(surface, node, level, props);
-        break;
-    case 3:
-        drawLineWidthLevel(surface, node, level, props);
-        break;
-    case 4:
-        drawPointSizeLevel(surface, node, level, props);
-        break;
-    case 5:
-        drawKindLevel(surface, node, level, props);
-        break;
-    default:
-        break;
-    }
 }
 
 void VestraPrimitiveTree::drawSelectionLevel(RenderSurface* surface, Node* node, std::uint32_t level,
@@ -90,7 +74,7 @@ void VestraPrimitiveTree::drawSelectionLevel(RenderSurface* surface, Node* node,
     Node* selectedShown = group(1, 1);
     Node* selectedHidden = group(1, 0);
     Node* unselectedShown = group(0, 1);
-    const std::uint32_t next = level + 1;
+    const std::uint32_t next = level + 2;  // below the shown level
 
     // Positions only, in the current colour.
     PrimTreeDrawProps* plain = props.create();

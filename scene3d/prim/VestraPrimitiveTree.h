@@ -23,9 +23,8 @@ public:
     VestraPrimitiveTree();
     ~VestraPrimitiveTree() override = default;
 
-    // Levels: 0 opacity, 1 selection (selected and shown), 2 texture,
-    // 3 line width, 4 point size, 5 kind.
-    void drawLevel(RenderSurface* surface, Node* node, std::uint32_t level, PrimTreeDrawProps& props) override;
+    // Draws the selected level and the shown level below it; `level` is
+    // the selected level.
     virtual void drawSelectionLevel(RenderSurface* surface, Node* node, std::uint32_t level,
                                     PrimTreeDrawProps& props);
 
@@ -37,6 +36,9 @@ public:
     static const std::uint8_t* stippleB();
 
 private:
+    // The base rows with selected and shown between opacity and texture.
+    static const Levels& vestraLevels();
+
     // A quad over the whole viewport in the current colour, without depth
     // test or depth writes.
     static void drawScreenQuad();
