@@ -1,10 +1,8 @@
-// PrimAttrSetGlyph: the interned, shared PrimitiveAttrSet. One process-wide
-// pool (a HashTable made on first use: a copy of the values -> the glyph)
-// finds the glyph for a combination of values. The pool holds no reference:
-// a glyph lives while primitives and callers hold it, and its destructor
-// takes it out of the pool.
+// PrimAttrSetGlyph: the interned, shared PrimitiveAttrSet, pooled by its
+// values in an InternPool of its own.
 #pragma once
 
+#include "scene3d/prim/InternPool.h"
 #include "scene3d/prim/PrimitiveAttrSet.h"
 
 #include <cstdint>
@@ -20,5 +18,8 @@ public:
     ~PrimAttrSetGlyph() override;
 
 private:
+    using Pool = InternPool<PrimAttrSetGlyph, PrimitiveAttrSet>;
+    friend Pool;
+
     explicit PrimAttrSetGlyph(const PrimitiveAttrSet& values) : PrimitiveAttrSet(values) {}
 };

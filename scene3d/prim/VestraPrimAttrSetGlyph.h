@@ -1,9 +1,8 @@
-// VestraPrimAttrSetGlyph: the interned, shared VestraPrimAttrSet, with a
-// process-wide pool of its own (a HashTable made on first use: a copy of the
-// values -> the glyph). The pool holds no reference; a glyph's destructor
-// takes it out of the pool.
+// VestraPrimAttrSetGlyph: the interned, shared VestraPrimAttrSet, pooled by
+// its values in an InternPool of its own.
 #pragma once
 
+#include "scene3d/prim/InternPool.h"
 #include "scene3d/prim/VestraPrimAttrSet.h"
 
 #include <cstdint>
@@ -19,5 +18,8 @@ public:
     ~VestraPrimAttrSetGlyph() override;
 
 private:
+    using Pool = InternPool<VestraPrimAttrSetGlyph, VestraPrimAttrSet>;
+    friend Pool;
+
     explicit VestraPrimAttrSetGlyph(const VestraPrimAttrSet& values) : VestraPrimAttrSet(values) {}
 };
