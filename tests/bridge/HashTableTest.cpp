@@ -3,40 +3,30 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 namespace {
 
-std::uint64_t referenceHash(const std::string& s)
-{
-    // Written out differently from the library: h = (h >> 25) | (h << 7), h ^= sign-extended byte.
-    std::uint64_t h = 0;
-    for (unsigned char c : s) {
-        std::uint64_t hi = h >> 25;
-        std::uint64_t lo = h << 7;
-        h = hi | lo;
-        std::int64_t ext = c >= 0x80 ? static_cast<std::int64_t>(c) - 256 : c;
-        h ^= static_cast<std::uint64_t>(ext);
-    }
-    return h;
-}
-
 TEST(HashTable, StringHashOfKnownStrings)
 {
-    EXPECT_EQ(hashString(""), 0u);
-    EXPECT_EQ(hashString("a"), 0x61u);
-    EXPECT_EQ(hashString("ab"), (0x61u << 7) ^ 0x62u);
-    EXPECT_EQ(hashString("abc"), (((0x61ull << 7) ^ 0x62u) << 7) ^ 0x63u);
-    // A high byte is sign-extended: every upper bit flips.
-    EXPECT_EQ(hashString("\xff"), 0xFFFFFFFFFFFFFFFFull);
-    // Two shifts, not a rotation: after enough bytes bit 39+ of the old value
-    // is lost from the top instead of wrapping around.
-    const std::string longName = "morvane.scene3d.nativebuffered.PerspectiveCamera";
-    EXPECT_EQ(hashString(longName.c_str()), referenceHash(longName));
-    std::uint64_t rotated = 0;
-    for (unsigned char c : longName) rotated = ((rotated << 7) | (rotated >> 57)) ^ c;
-    EXPECT_NE(hashString(longName.c_str()), rotated);
+    // Worked out apart from the library, from h = (h >> 25) | (h << 7),
+    // h ^= the byte sign-extended, starting at h = 0.
+    struct Case {
+        const char* text;
+        std::uint64_t hash;
+    } cases[] = {
+        {"", 0x0},
+        {"a", 0x61},
+        {"ab", 0x30e2},
+        {"abc", 0x187163},
+        {"\xff", 0xffffffffffffffff},  // a high byte flips every upper bit
+        {"a\xff", 0xffffffffffffcf7f},
+        // Past four bytes the right shift feeds the low bits; past nine the
+        // left shift drops the top ones, where a rotation would keep them.
+        {"vistrel", 0x1db4f3e9dfba3},
+        {"NativeManager", 0xf6ef3f3efeffffcc},
+        {"caf\xc3\xa9", 0x50},  // "café" in UTF-8: two high bytes in a row
+    };
+    for (const Case& c : cases) EXPECT_EQ(hashString(c.text), c.hash) << c.text;
 }
 
 TEST(HashTable, NextBucketCount)
