@@ -54,15 +54,31 @@ TEST(Vertex, DefaultMadeVerticesAndAllocatedArraysAreFlagged)
 
 TEST(PrimKind, MapsKindsToModesAndBack)
 {
-    const GLenum modes[] = {GL_POINTS,         GL_LINES,          GL_TRIANGLES,      GL_QUADS,
-                            GL_POLYGON,        GL_LINE_STRIP,     GL_LINE_LOOP,      GL_TRIANGLE_STRIP,
-                            GL_TRIANGLE_FAN,   GL_QUAD_STRIP};
-    for (std::uint32_t kind = 0; kind < 10; ++kind) {
-        EXPECT_EQ(PrimKind::toGLMode(kind), modes[kind]) << kind;
-        EXPECT_EQ(PrimKind::fromGLMode(modes[kind]), kind) << kind;
+    // The modes as GL numbers them, so that a slip in the library's own
+    // table of names shows.
+    struct Case {
+        std::uint32_t kind;
+        GLenum mode;
+    } cases[] = {
+        {0, 0x0000},  // points
+        {1, 0x0001},  // lines
+        {2, 0x0004},  // triangles
+        {3, 0x0007},  // quads
+        {4, 0x0009},  // polygon
+        {5, 0x0003},  // line strip
+        {6, 0x0002},  // line loop
+        {7, 0x0005},  // triangle strip
+        {8, 0x0006},  // triangle fan
+        {9, 0x0008},  // quad strip
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PrimKind::toGLMode(c.kind), c.mode) << c.kind;
+        EXPECT_EQ(PrimKind::fromGLMode(c.mode), c.kind) << c.kind;
     }
-    EXPECT_EQ(PrimKind::toGLMode(10), GLenum(GL_POINTS));
-    EXPECT_EQ(PrimKind::toGLMode(0xFFFFFFFFu), GLenum(GL_POINTS));
+    // Other codes draw as points; other modes read as points.
+    EXPECT_EQ(PrimKind::toGLMode(10), 0x0000u);
+    EXPECT_EQ(PrimKind::toGLMode(0xFFFFFFFFu), 0x0000u);
+    EXPECT_EQ(PrimKind::fromGLMode(0x000A), 0u);
     EXPECT_EQ(PrimKind::fromGLMode(0x1234), 0u);
 }
 
