@@ -14,6 +14,9 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -51,6 +54,27 @@ void expectQuadrants(const Pixels& level, int tolerance, const std::string& name
                 << int(level.at(x, y)[0]) << " " << int(level.at(x, y)[1]) << " " << int(level.at(x, y)[2])
                 << "; see " << writePpm(level, name);
         }
+}
+
+// The current context's extensions as GL lists them, read here rather than
+// through the probe; whole names, so that one name inside another does not count.
+std::set<std::string> contextExtensions()
+{
+    const char* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    std::istringstream words(list ? list : "");
+    std::set<std::string> names;
+    for (std::string name; words >> name;) names.insert(name);
+    return names;
+}
+
+// Whether this run hides the extension (the variants of this program do).
+bool hiddenFromProcess(const std::string& name)
+{
+    const char* hidden = std::getenv("MESA_EXTENSION_OVERRIDE");
+    std::istringstream words(hidden ? hidden : "");
+    for (std::string word; words >> word;)
+        if (word == "-" + name) return true;
+    return false;
 }
 
 std::uint32_t chainLength(Size size)
@@ -131,8 +155,22 @@ using TextureTest = WindowTest;
 TEST_F(TextureTest, FlagsMatchTheContext)
 {
     // The other tests lean on these to know which rule applies.
-    EXPECT_EQ(extensions().d_nonPowerOfTwo, extensions().hasGLExtension("GL_ARB_texture_non_power_of_two"));
-    EXPECT_EQ(d_window.needsPowerOfTwo(), !extensions().d_nonPowerOfTwo);
+    const std::set<std::string> offered = contextExtensions();
+    ASSERT_FALSE(offered.empty());
+    const struct {
+        const char* name;
+        bool probed;
+    } flags[] = {
+        {"GL_ARB_texture_non_power_of_two", extensions().d_nonPowerOfTwo},
+        {"GL_EXT_texture_compression_s3tc", extensions().d_s3tc},
+    };
+    for (const auto& f : flags) {
+        EXPECT_EQ(f.probed, offered.count(f.name) == 1) << f.name;
+        if (hiddenFromProcess(f.name)) {
+            EXPECT_FALSE(f.probed) << f.name;
+        }
+    }
+    EXPECT_EQ(d_window.needsPowerOfTwo(), offered.count("GL_ARB_texture_non_power_of_two") == 0);
 }
 
 TEST_F(TextureTest, RectanglesOf300x200FollowThePowerOfTwoRule)
