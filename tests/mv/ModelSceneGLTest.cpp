@@ -174,4 +174,199 @@ TEST_F(ModelSceneGL, OpaqueTranslucentAndTexturedGeometry)
     ImageManager::removeName(file);
 }
 
+// Counts the pixels of the rectangle of world (x0, y0)..(x1, y1) (pixel
+// rows and columns inside it) that are near a colour.
+int countNear(const Pixels& p, int x0, int y0, int x1, int y1, Rgb c, int tolerance = 3)
+{
+    int n = 0;
+    for (int y = y0 + 60; y < y1 + 60; ++y)
+        for (int x = x0 + 80; x < x1 + 80; ++x) n += near(p.at(x, y), c.r, c.g, c.b, tolerance) ? 1 : 0;
+    return n;
+}
+
+TEST_F(ModelSceneGL, SelectedAndHiddenDisplays)
+{
+    // Left: selected and shown; middle: selected and hidden; right: hidden.
+    GeomRecord a = GeomRecord().rect(-70, -20, -30, 20, 0, {1, 0, 0, 1});
+    a.selected = true;
+    GeomRecord b = GeomRecord().rect(-20, -20, 20, 20, 0, {1, 0, 0, 1});
+    b.selected = true;
+    b.shown = false;
+    GeomRecord c = GeomRecord().rect(30, -20, 70, 20, 0, {1, 0, 0, 1});
+    c.shown = false;
+    addDisplay(kFirstDisplay, a);
+    addDisplay(kFirstDisplay + 1, b);
+    addDisplay(kFirstDisplay + 2, c);
+
+    Pixels p = frame();
+    // Inside, away from the 3-pixel outline: shown and selected is red under
+    // a dense yellow hatch (one pixel in four); hidden and selected is the
+    // background under a sparse one (one in eight); hidden alone is nothing.
+    const int area = 30 * 30;
+    const int hatchA = countNear(p, -65, -15, -35, 15, kYellow);
+    EXPECT_NEAR(hatchA, area / 4, area / 20) << writePpm(p, "model_selected");
+    EXPECT_EQ(hatchA + countNear(p, -65, -15, -35, 15, kRed), area) << writePpm(p, "model_selected");
+    const int hatchB = countNear(p, -15, -15, 15, 15, kYellow);
+    EXPECT_NEAR(hatchB, area / 8, area / 20) << writePpm(p, "model_hidden_selected");
+    EXPECT_EQ(hatchB + countNear(p, -15, -15, 15, 15, kBackground), area) << writePpm(p, "model_hidden_selected");
+    EXPECT_EQ(countNear(p, 30, -20, 70, 20, kBackground), 40 * 40) << writePpm(p, "model_hidden");
+    // The outline round both selected ones.
+    expectAt(p, -70, 0, kYellow, 3, "model_outline");
+    expectAt(p, 19, 0, kYellow, 3, "model_outline_hidden");
+
+    // Unselecting through the method table takes the hatch away.
+    BatchBuilder u;
+    u.call(kGeomKey, id(kFirstDisplay), 0).byte(0);
+    u.call(kGeomKey, id(kFirstDisplay + 1), 0).byte(0);
+    u.call(kGeomKey, id(kFirstDisplay + 2), 1).byte(1);
+    ASSERT_EQ(run(u, 3), "");
+    p = frame();
+    EXPECT_EQ(countNear(p, -70, -20, -30, 20, kRed), 40 * 40) << writePpm(p, "model_unselected");
+    EXPECT_EQ(countNear(p, -20, -20, 20, 20, kBackground), 40 * 40) << writePpm(p, "model_unselected");
+    EXPECT_EQ(countNear(p, 30, -20, 70, 20, kRed), 40 * 40) << writePpm(p, "model_unselected");
+}
+
+TEST_F(ModelSceneGL, DisplaysOutsideTheViewAreCulledUntilTheCameraComes)
+{
+    addDisplay(kFirstDisplay, GeomRecord().rect(-10, -10, 10, 10, 0, {0, 1, 0, 1}));
+    addDisplay(kFirstDisplay + 1, GeomRecord().rect(190, -10, 210, 10, 0, {1, 0, 0, 1}));
+    // A renderable with bounds out there too.
+    BatchBuilder b;
+    b.create(kActorKey, id(20));
+    actorFace(b, id(20), {0, 0, 1, 1}, rectCorners(190, 20, 210, 30, 0));
+    b.call(kActorKey, id(20), 1);
+    b.call(kModelSceneKey, id(kScene), 0).ids({id(20)});
+    ASSERT_EQ(run(b, 4), "");
+
+    Pixels p = frame();
+    expectAt(p, 0, 0, kGreen, 2, "model_culled_home");
+    const ModelScene& s = scene();
+    EXPECT_EQ(s.renderablesInside().size() + s.renderablesCrossing().size(), 0u);
+    const std::uint64_t selections = s.selectionCount();
+
+    // Drawing again without a change selects nothing anew.
+    frame();
+    EXPECT_EQ(s.selectionCount(), selections);
+
+    BatchBuilder m;
+    lookFrom(m, 200, 0);
+    ASSERT_EQ(run(m, 1), "");
+    p = frame();
+    EXPECT_EQ(s.selectionCount(), selections + 1);
+    expectAt(p, 0, 0, kRed, 2, "model_culled_there");      // world (200, 0)
+    expectAt(p, 0, 25, kBlue, 2, "model_culled_there");    // world (200, 25)
+    expectAt(p, -75, 0, kBackground, 2, "model_culled_there");
+    EXPECT_EQ(s.renderablesInside().size(), 1u);
+}
+
+TEST_F(ModelSceneGL, LightingOnAndOff)
+{
+    // Grey faces: one towards the viewer, one edge-on to the light.
+    GeomRecord g = GeomRecord().rect(-60, -20, -20, 20, 0, {0.5f, 0.5f, 0.5f, 1});
+    g.rect(20, -20, 60, 20, 0, {0.5f, 0.5f, 0.5f, 1});
+    g.quads.back().normal = {1, 0, 0};
+    addDisplay(kFirstDisplay, g);
+
+    Pixels p = frame();
+    expectAt(p, -40, 0, Rgb{127, 127, 127}, 2, "model_unlit");
+    expectAt(p, 40, 0, Rgb{127, 127, 127}, 2, "model_unlit");
+
+    // Lit from the viewer's side: full diffuse, plus the light's and the
+    // scene's ambient (0.075 + 0.2); edge-on, ambient only.
+    BatchBuilder on;
+    drawProps(on, true);
+    ASSERT_EQ(run(on, 1), "");
+    p = frame();
+    expectAt(p, -40, 0, Rgb{162, 162, 162}, 3, "model_lit");
+    expectAt(p, 40, 0, Rgb{35, 35, 35}, 3, "model_lit");
+
+    // A light at the eye, 50 above the origin: the facing corners at x = -60
+    // and -20 see it at 0.620 and 0.870 of full strength; in between the
+    // colour is their mean, with the scene's ambient and none of the light's.
+    BatchBuilder eye;
+    drawProps(eye, true, true);
+    ASSERT_EQ(run(eye, 1), "");
+    p = frame();
+    expectAt(p, -40, 0, Rgb{120, 120, 120}, 3, "model_lit_at_eye");
+}
+
+TEST_F(ModelSceneGL, ModelTransformMovesAndCullsTheModel)
+{
+    addDisplay(kFirstDisplay, GeomRecord().rect(-60, -10, -40, 10, 0, {1, 0, 0, 1}));
+    addDisplay(kFirstDisplay + 1, GeomRecord().rect(190, -10, 210, 10, 0, {0, 1, 0, 1}));
+    Pixels p = frame();
+    expectAt(p, -50, 0, kRed, 2, "model_untransformed");
+    // Model to world by -200 in x: column-major for GL; the inverse, +200,
+    // row-major for culling.
+    const double t[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -200, 0, 0, 1};
+    const double inv[16] = {1, 0, 0, 200, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    BatchBuilder b;
+    sceneUpdate(b, id(kScene), id(kCam), id(kBack), id(kProps), t, inv);
+    ASSERT_EQ(run(b, 1), "");
+    p = frame();
+    expectAt(p, 0, 0, kGreen, 2, "model_transformed");
+    expectAt(p, -50, 0, kBackground, 2, "model_transformed");
+}
+
+TEST_F(ModelSceneGL, GenericActorElementsInTheirPasses)
+{
+    // The display's opaque red behind, its translucent blue in front.
+    GeomRecord g = GeomRecord().rect(-70, -30, -10, 30, 0, {1, 0, 0, 1});
+    g.rect(10, -30, 70, 30, 5, {0, 0, 1, 0.5f});
+    addDisplay(kFirstDisplay, g);
+    BatchBuilder b;
+    b.create(kActorKey, id(20));
+    // A translucent green face in front of the red: blended over it.
+    actorFace(b, id(20), {0, 1, 0, 0.5f}, rectCorners(-50, -10, -30, 10, 10));
+    // An opaque white face behind the blue: the blue blends over it.
+    actorFace(b, id(20), {1, 1, 1, 1}, rectCorners(30, -10, 50, 10, -5));
+    b.call(kModelSceneKey, id(kScene), 0).ids({id(20)});
+    ASSERT_EQ(run(b, 4), "");
+    Pixels p = frame();
+    expectAt(p, -40, 0, Rgb{128, 127, 0}, 3, "model_actor_translucent");
+    expectAt(p, 40, 0, Rgb{128, 128, 255}, 3, "model_actor_opaque");
+    expectAt(p, 60, 20, Rgb{26, 26, 153}, 3, "model_actor_opaque");
+
+    // Hidden, it draws in neither pass.
+    BatchBuilder h;
+    h.call(kActorKey, id(20), 3).byte(0);
+    ASSERT_EQ(run(h, 1), "");
+    p = frame();
+    expectAt(p, -40, 0, kRed, 2, "model_actor_hidden");
+    expectAt(p, 40, 0, Rgb{26, 26, 153}, 3, "model_actor_hidden");
+}
+
+TEST_F(ModelSceneGL, DeletedDisplaysStayDrawnWhileTheSceneHoldsThem)
+{
+    const std::string file = quarteredImage("model-scene-gl-del-" + std::to_string(d_base) + ".png");
+    BatchBuilder m;
+    m.create(kSurfaceKey, id(10));
+    surfaceUpdate(m, id(10), {1, 1, 1, 1}, std::u16string(file.begin(), file.end()), 40, 40);
+    ASSERT_EQ(run(m, 2), "");
+    GeomRecord textured;
+    textured.origin = {20, -50, 0};
+    textured.rect(20, -50, 60, -10, 0, {}, id(10));
+    textured.quads.back().hasColor = false;
+    addDisplay(kFirstDisplay, textured);
+    addDisplay(kFirstDisplay + 1, GeomRecord().rect(-60, -40, 0, 20, 0, {1, 0, 0, 1}));
+    frame();
+
+    BatchBuilder d;
+    d.del(id(10)).del(id(kFirstDisplay)).del(id(kFirstDisplay + 1));
+    ASSERT_EQ(run(d, 3), "");
+    ImageManager::removeName(file);
+    Pixels p = frame();
+    expectAt(p, -50, -30, kRed, 2, "model_deleted");
+    expectAt(p, 30, -40, kRed, 3, "model_deleted_texture");
+    expectAt(p, 50, -20, kWhite, 3, "model_deleted_texture");
+
+    // Cleared from the scene, they are gone.
+    BatchBuilder c;
+    c.call(kModelSceneKey, id(kScene), 4);
+    ASSERT_EQ(run(c, 1), "");
+    p = frame();
+    expectAt(p, -50, -30, kBackground, 2, "model_cleared");
+    expectAt(p, 50, -20, kBackground, 2, "model_cleared");
+}
+
 }  // namespace

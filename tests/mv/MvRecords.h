@@ -140,3 +140,35 @@ inline std::string run(const BatchBuilder& b, int count)
     std::vector<std::uint8_t> out(1024, 0);
     return runBatch(b, count, out);
 }
+
+// Generic actor element records: colour, then normal and vertices (faces)
+// or the positions (lines, points).
+inline BatchBuilder& actorPoint(BatchBuilder& b, std::uint32_t id, std::array<float, 4> c, Point3 p)
+{
+    b.call(kActorKey, id, 7);
+    f32s(b, {c[0], c[1], c[2], c[3]});
+    return b.f64s({p[0], p[1], p[2]});
+}
+
+inline BatchBuilder& actorLine(BatchBuilder& b, std::uint32_t id, std::array<float, 4> c, Point3 p, Point3 q)
+{
+    b.call(kActorKey, id, 8);
+    f32s(b, {c[0], c[1], c[2], c[3]});
+    return b.f64s({p[0], p[1], p[2], q[0], q[1], q[2]});
+}
+
+// A quad (method 9) or triangle (10) facing +z.
+inline BatchBuilder& actorFace(BatchBuilder& b, std::uint32_t id, std::array<float, 4> c,
+                               const std::vector<Point3>& verts)
+{
+    b.call(kActorKey, id, verts.size() == 4 ? 9 : 10);
+    f32s(b, {c[0], c[1], c[2], c[3]});
+    b.f64s({0, 0, 1});
+    for (const Point3& v : verts) b.f64s({v[0], v[1], v[2]});
+    return b;
+}
+
+inline std::vector<Point3> rectCorners(double x0, double y0, double x1, double y1, double z)
+{
+    return {{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}};
+}
