@@ -14,6 +14,7 @@
 #include "scene3d/surface/Viewport.h"
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 class IRenderContext;
@@ -45,6 +46,9 @@ public:
     virtual bool setSize(std::uint32_t width, std::uint32_t height);
     // The depth value at a pixel (origin bottom-left).
     virtual float readDepth(std::uint32_t x, std::uint32_t y) = 0;
+    // The part of the surface the frame being drawn can change (a tile of a
+    // virtual surface), or none when the whole surface can change.
+    virtual std::optional<Viewport> drawnPart() const { return std::nullopt; }
 
     void setSceneLayout(ISceneLayout* layout);
     ISceneLayout* getSceneLayout() const { return d_layout; }

@@ -36,6 +36,8 @@ public:
     bool render() override { return RenderSurface::render(); }
     // The backing surface's, or -1 without one.
     float readDepth(std::uint32_t x, std::uint32_t y) override;
+    // During a tiled render: the part of the current tile being drawn.
+    std::optional<Viewport> drawnPart() const override { return d_currentClip; }
 
     // Collects a drawn tile: `inTile` is the drawn part in tile coordinates,
     // `onSurface` the same pixels in this surface's coordinates.

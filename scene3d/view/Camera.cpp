@@ -100,6 +100,20 @@ void Camera::getFrustum(Box3<double>& out)
     out.setCorners(corners);
 }
 
+void Camera::getWindowFrustum(const Viewport& window, Box3<double>& out)
+{
+    // NDC bounds of the rectangle's outer pixel edges.
+    const double x0 = (window.d_x - d_viewport.d_x) * 2.0 / d_viewport.d_width - 1.0;
+    const double x1 = (window.d_x + window.d_width - d_viewport.d_x) * 2.0 / d_viewport.d_width - 1.0;
+    const double y0 = (window.d_y - d_viewport.d_y) * 2.0 / d_viewport.d_height - 1.0;
+    const double y1 = (window.d_y + window.d_height - d_viewport.d_y) * 2.0 / d_viewport.d_height - 1.0;
+    const double ndc[8][3] = {{x0, y1, -1}, {x0, y0, -1}, {x1, y0, -1}, {x1, y1, -1},
+                              {x0, y1, 1},  {x0, y0, 1},  {x1, y0, 1},  {x1, y1, 1}};
+    double corners[24];
+    for (int i = 0; i < 8; ++i) unproject(corners + 3 * i, ndc[i]);
+    out.setCorners(corners);
+}
+
 const double* Camera::getViewProjectionMatrix()
 {
     if (d_viewProjectionNode.isModified()) {

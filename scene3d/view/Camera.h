@@ -47,6 +47,10 @@ public:
     // top-right, then the far face in the same order, so that every face
     // normal points out of the volume.
     virtual void getFrustum(Box3<double>& out);
+    // The part of the view volume that the window rectangle (pixels, the
+    // same coordinates as the viewport) shows, corners in getFrustum's
+    // order. A rectangle covering the viewport gives the whole volume.
+    void getWindowFrustum(const Viewport& window, Box3<double>& out);
 
     // Cached matrices; the pointers stay valid for the camera's life, the
     // values until the next change.

@@ -398,6 +398,32 @@ TEST(Camera, FrustumCornersAndFaces)
     expectNear3(calc.getMax(), max, kEps, "bounds max");
 }
 
+TEST(Camera, WindowFrustumOfAPartOfTheViewport)
+{
+    // The same 8 x 4 orthographic view over 100 x 50 pixels as above.
+    OrthoCamera camera;
+    place(camera, kFront, Viewport(0, 0, 100, 50));
+    camera.setViewHeight(4);
+    struct Case {
+        const char* what;
+        Viewport window;
+        double x0, x1, y0, y1;  // world extent by hand: 12.5 pixels a unit
+    } cases[] = {
+        {"whole viewport", Viewport(0, 0, 100, 50), -4, 4, -2, 2},
+        {"left half", Viewport(0, 0, 50, 50), -4, 0, -2, 2},
+        {"one pixel top right", Viewport(99, 49, 1, 1), 3.92, 4, 1.92, 2},
+        {"past the viewport", Viewport(75, 25, 50, 50), 2, 6, 0, 4},
+    };
+    for (const Case& c : cases) {
+        Box3<double> part;
+        camera.getWindowFrustum(c.window, part);
+        const double corners[8][3] = {{c.x0, c.y1, 5},  {c.x0, c.y0, 5},  {c.x1, c.y0, 5},  {c.x1, c.y1, 5},
+                                      {c.x0, c.y1, -5}, {c.x0, c.y0, -5}, {c.x1, c.y0, -5}, {c.x1, c.y1, -5}};
+        for (int i = 0; i < 8; ++i)
+            expectNear3(part.getCorner(i), corners[i], kEps, std::string(c.what) + " corner " + std::to_string(i));
+    }
+}
+
 TEST(Camera, WindowWorldRoundTrips)
 {
     OrthoCamera ortho;
