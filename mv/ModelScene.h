@@ -87,6 +87,9 @@ public:
     // for the culling volume. Off by default.
     void setTransform(bool use, const double* transform = nullptr, const double* inverse = nullptr);
     bool usesTransform() const { return d_useTransform; }
+    // The transform as set: column-major, and its inverse row-major.
+    const double* getTransform() const { return d_transform; }
+    const double* getInverseTransform() const { return d_inverseTransform; }
 
     // The culling volume in world coordinates: by default the camera's view
     // volume; a volume set here (a tile of the view, say) replaces it until
