@@ -5,6 +5,7 @@
 #include "scene3d/prim/PrimitiveBuffer.h"
 #include "scene3d/prim/VestraDrawProps.h"
 #include "scene3d/prim/VestraPrimitiveTree.h"
+#include "scene3d/surface/RenderSurface.h"
 #include "scene3d/view/Camera.h"
 
 #include <GL/gl.h>
@@ -338,17 +339,31 @@ BoundsCalculator<double>& ModelScene::addBounds(BoundsCalculator<double>& calc)
 
 void ModelScene::cull(RenderSurface* surface)
 {
-    const bool cullRenderables = d_viewChanged || d_renderablesDirty;
+    // A tile of a virtual surface shows only part of the view: culling
+    // against that part makes an export of n tiles cost about one full draw
+    // instead of n. The part is widened by a margin so that wide lines and
+    // large points just outside it still reach its pixels, as they would
+    // without the culling.
+    std::optional<Viewport> tile;
+    if (d_tileCulling && d_camera && !d_cullingVolume) tile = surface->drawnPart();
+    const bool cullRenderables = d_viewChanged || d_renderablesDirty || tile;
     // Buffers re-upload in another surface's context, which resets their
     // draw lists: a new surface needs a new selection.
-    const bool selectPrimitives = d_viewChanged || d_selectionDirty || surface != d_culledFor;
+    const bool selectPrimitives = d_viewChanged || d_selectionDirty || surface != d_culledFor || tile;
     if ((!cullRenderables && !selectPrimitives) || (!d_camera && !d_cullingVolume)) {
         d_primitiveTree->update(surface, false);
         return;
     }
     Box3<double> volume;
-    if (d_cullingVolume) volume = *d_cullingVolume;
-    else d_camera->getFrustum(volume);
+    if (d_cullingVolume) {
+        volume = *d_cullingVolume;
+    } else if (tile) {
+        d_camera->getWindowFrustum(Viewport(tile->d_x - kTileMargin, tile->d_y - kTileMargin,
+                                            tile->d_width + 2 * kTileMargin, tile->d_height + 2 * kTileMargin),
+                                   volume);
+    } else {
+        d_camera->getFrustum(volume);
+    }
     if (d_useTransform) volume.transform(d_inverseTransform);
     const BoxRTreeTest<double> test(volume);
 
@@ -372,7 +387,14 @@ void ModelScene::cull(RenderSurface* surface)
     } else {
         d_primitiveTree->update(surface, false);
     }
-    d_viewChanged = false;
+    // After a tile the next frame, another tile or the whole view, culls again.
+    d_viewChanged = tile.has_value();
+}
+
+void ModelScene::setTileCulling(bool on)
+{
+    d_tileCulling = on;
+    d_viewChanged = true;
 }
 
 void ModelScene::setLighting()

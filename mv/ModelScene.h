@@ -38,6 +38,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class VestraDrawProps;
@@ -97,6 +98,12 @@ public:
     // applied before culling.
     void setCullingVolume(const Box3<double>* volume);
     bool hasCullingVolume() const { return d_cullingVolume != nullptr; }
+    // Drawn tile by tile (an export), the scene culls each tile against the
+    // part of the view volume the tile shows, widened by kTileMargin pixels;
+    // on by default. The picture is the same either way.
+    void setTileCulling(bool on);
+    bool tileCulling() const { return d_tileCulling; }
+    static constexpr int kTileMargin = 16;
 
     // Draws the scene (see the file comment); true unless the surface
     // cannot be made current.
@@ -164,6 +171,7 @@ private:
     double d_transform[16];
     double d_inverseTransform[16];
     std::unique_ptr<Box3<double>> d_cullingVolume;  // null: the camera's view volume
+    bool d_tileCulling = true;                      // cull a virtual surface's tiles one by one
 
     std::uint64_t d_renderableCulls = 0;
     std::uint64_t d_selections = 0;
