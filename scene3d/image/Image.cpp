@@ -23,113 +23,54 @@ bool isColorIndex(FIBITMAP* dib)
     return dib && FreeImage_GetImageType(dib) == FIT_BITMAP && FreeImage_GetBPP(dib) <= 8;
 }
 
-std::uint32_t formatOf(FIBITMAP* dib)
-{
-    if (!dib) return IImage::kFormatOther;
-    switch (FreeImage_GetImageType(dib)) {
-    case FIT_BITMAP:
-        switch (FreeImage_GetBPP(dib)) {
-        case 1:
-        case 4:
-        case 8:
-            return IImage::kColorIndex;
-        case 24:
-            return kBGROrder ? IImage::kBGR : IImage::kRGB;
-        case 32:
-            return kBGROrder ? IImage::kBGRA : IImage::kRGBA;
-        default:
-            return IImage::kFormatOther;
-        }
-    case FIT_UINT16:
-    case FIT_INT16:
-    case FIT_UINT32:
-    case FIT_INT32:
-    case FIT_FLOAT:
-    case FIT_DOUBLE:
-    case FIT_COMPLEX:
-        return IImage::kSingleChannel;
-    // These keep red first whatever the host's byte colour order.
-    case FIT_RGB16:
-    case FIT_RGBF:
-        return IImage::kRGB;
-    case FIT_RGBA16:
-    case FIT_RGBAF:
-        return IImage::kRGBA;
-    default:
-        return IImage::kFormatOther;
-    }
-}
+// How the pixels of each FreeImage type read in GL terms. Plain bitmaps
+// have a row per depth; a depth or type not listed is "other" (format 0,
+// type 0, no components).
+struct PixelLayout {
+    FREE_IMAGE_TYPE type;
+    unsigned bitsPerPixel;       // plain bitmaps only; 0 for every other type
+    std::uint32_t format;
+    std::uint32_t componentType;
+    std::uint32_t components;    // a colour index with transparency has 4
+};
 
-std::uint32_t componentTypeOf(FIBITMAP* dib)
+// Wide colour types keep red first whatever the host's byte colour order.
+constexpr PixelLayout kPixelLayouts[] = {
+    {FIT_BITMAP, 1, IImage::kColorIndex, IImage::kIndexByte, 3},
+    {FIT_BITMAP, 4, IImage::kColorIndex, IImage::kIndexByte, 3},
+    {FIT_BITMAP, 8, IImage::kColorIndex, IImage::kIndexByte, 3},
+    {FIT_BITMAP, 24, kBGROrder ? IImage::kBGR : IImage::kRGB, IImage::kUnsignedByte, 3},
+    {FIT_BITMAP, 32, kBGROrder ? IImage::kBGRA : IImage::kRGBA, IImage::kUnsignedByte, 4},
+    {FIT_UINT16, 0, IImage::kSingleChannel, IImage::kUnsignedShort, 1},
+    {FIT_INT16, 0, IImage::kSingleChannel, IImage::kShort, 1},
+    {FIT_UINT32, 0, IImage::kSingleChannel, IImage::kUnsignedInt, 1},
+    {FIT_INT32, 0, IImage::kSingleChannel, IImage::kInt, 1},
+    {FIT_FLOAT, 0, IImage::kSingleChannel, IImage::kFloat, 1},
+    {FIT_DOUBLE, 0, IImage::kSingleChannel, IImage::kDouble, 1},
+    {FIT_COMPLEX, 0, IImage::kSingleChannel, IImage::kTypeNone, 0},
+    {FIT_RGB16, 0, IImage::kRGB, IImage::kUnsignedShort, 3},
+    {FIT_RGBA16, 0, IImage::kRGBA, IImage::kUnsignedShort, 4},
+    {FIT_RGBF, 0, IImage::kRGB, IImage::kFloat, 3},
+    {FIT_RGBAF, 0, IImage::kRGBA, IImage::kFloat, 4},
+};
+
+constexpr PixelLayout kOtherLayout = {FIT_UNKNOWN, 0, IImage::kFormatOther, IImage::kTypeNone, 0};
+
+const PixelLayout& layoutOf(FIBITMAP* dib)
 {
-    if (!dib) return IImage::kTypeNone;
-    switch (FreeImage_GetImageType(dib)) {
-    case FIT_BITMAP:
-        switch (FreeImage_GetBPP(dib)) {
-        case 1:
-        case 4:
-        case 8:
-            return IImage::kIndexByte;
-        case 24:
-        case 32:
-            return IImage::kUnsignedByte;
-        default:
-            return IImage::kTypeNone;
-        }
-    case FIT_UINT16:
-    case FIT_RGB16:
-    case FIT_RGBA16:
-        return IImage::kUnsignedShort;
-    case FIT_INT16:
-        return IImage::kShort;
-    case FIT_UINT32:
-        return IImage::kUnsignedInt;
-    case FIT_INT32:
-        return IImage::kInt;
-    case FIT_FLOAT:
-    case FIT_RGBF:
-    case FIT_RGBAF:
-        return IImage::kFloat;
-    case FIT_DOUBLE:
-        return IImage::kDouble;
-    default:
-        return IImage::kTypeNone;
-    }
+    if (!dib) return kOtherLayout;
+    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(dib);
+    const unsigned bitsPerPixel = type == FIT_BITMAP ? FreeImage_GetBPP(dib) : 0;
+    for (const PixelLayout& layout : kPixelLayouts)
+        if (layout.type == type && layout.bitsPerPixel == bitsPerPixel) return layout;
+    return kOtherLayout;
 }
 
 std::uint32_t componentsOf(FIBITMAP* dib)
 {
-    if (!dib) return 0;
-    switch (FreeImage_GetImageType(dib)) {
-    case FIT_BITMAP:
-        switch (FreeImage_GetBPP(dib)) {
-        case 1:
-        case 4:
-        case 8:
-            return FreeImage_IsTransparent(dib) ? 4 : 3;
-        case 24:
-            return 3;
-        case 32:
-            return 4;
-        default:
-            return 0;
-        }
-    case FIT_UINT16:
-    case FIT_INT16:
-    case FIT_UINT32:
-    case FIT_INT32:
-    case FIT_FLOAT:
-    case FIT_DOUBLE:
-        return 1;
-    case FIT_RGB16:
-    case FIT_RGBF:
-        return 3;
-    case FIT_RGBA16:
-    case FIT_RGBAF:
-        return 4;
-    default:
-        return 0;
-    }
+    const PixelLayout& layout = layoutOf(dib);
+    if (layout.format == IImage::kColorIndex && FreeImage_IsTransparent(dib)) return 4;
+    return layout.components;
 }
 
 FREE_IMAGE_FILTER filterFor(std::uint32_t code)
@@ -408,12 +349,12 @@ std::uint32_t Image::getPitch() const
 
 std::uint32_t Image::getFormat() const
 {
-    return formatOf(d_bitmap);
+    return layoutOf(d_bitmap).format;
 }
 
 std::uint32_t Image::getComponentType() const
 {
-    return componentTypeOf(d_bitmap);
+    return layoutOf(d_bitmap).componentType;
 }
 
 std::uint32_t Image::getComponents() const
