@@ -4,6 +4,7 @@
 // exposes a system type, so every backend implements the same declarations.
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -61,5 +62,14 @@ MessageBoxHook setMessageBoxHook(MessageBoxHook hook);
 
 // The system's text for the last error of the calling thread.
 std::string lastErrorText();
+
+enum class FileAccess { Read, Write };
+
+// Opens a regular file as a binary C stream: to read, or to write (made when
+// missing, emptied when it exists). Opening never waits, and the kind of file
+// is checked on what was opened, not on the name, so a pipe or a device named
+// in place of a file, or swapped in for one, is refused without stalling the
+// caller. Null when `path` cannot be opened or is no regular file.
+std::FILE* openRegularFile(const std::string& path, FileAccess access);
 
 }  // namespace platform

@@ -1,11 +1,14 @@
 #include "scene3d/image/Image.h"
 
+#include "platform/Platform.h"
+
 #include <FreeImage.h>
 #include <GL/gl.h>
 #include <GL/glext.h>
 
 #include <climits>
-#include <filesystem>
+#include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -101,16 +104,64 @@ FIBITMAP* normalised(FIBITMAP* dib)
     return converted;
 }
 
-// FreeImage takes sides as int; a file name must reach it whole.
+// FreeImage takes sides as int.
 bool usableSide(std::uint32_t side)
 {
     return side >= 1 && side <= static_cast<std::uint32_t>(INT_MAX);
 }
 
-bool usableName(const std::string& name)
+// The depths of a plain bitmap; FreeImage would quietly make others 8 bits.
+bool usableDepth(std::uint32_t bitsPerPixel)
 {
-    return !name.empty() && name.find('\0') == std::string::npos;
+    switch (bitsPerPixel) {
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+        return true;
+    default:
+        return false;
+    }
 }
+
+// FreeImage reads and writes files through these, over a stream opened by
+// platform::openRegularFile.
+unsigned DLL_CALLCONV readFile(void* buffer, unsigned size, unsigned count, fi_handle handle)
+{
+    return static_cast<unsigned>(std::fread(buffer, size, count, static_cast<std::FILE*>(handle)));
+}
+
+unsigned DLL_CALLCONV writeFile(void* buffer, unsigned size, unsigned count, fi_handle handle)
+{
+    return static_cast<unsigned>(std::fwrite(buffer, size, count, static_cast<std::FILE*>(handle)));
+}
+
+int DLL_CALLCONV seekFile(fi_handle handle, long offset, int origin)
+{
+    return std::fseek(static_cast<std::FILE*>(handle), offset, origin);
+}
+
+long DLL_CALLCONV tellFile(fi_handle handle)
+{
+    return std::ftell(static_cast<std::FILE*>(handle));
+}
+
+FreeImageIO fileIO()
+{
+    FreeImageIO io;
+    io.read_proc = &readFile;
+    io.write_proc = &writeFile;
+    io.seek_proc = &seekFile;
+    io.tell_proc = &tellFile;
+    return io;
+}
+
+struct CloseFile {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, CloseFile>;
 
 std::uint32_t levelSide(std::uint32_t side, std::uint32_t level)
 {
@@ -185,18 +236,7 @@ bool Image::allocate(std::uint32_t width, std::uint32_t height, std::uint32_t bi
         setModified(kAll);
         return true;
     }
-    if (!usableSide(width) || !usableSide(height)) return false;
-    switch (bitsPerPixel) {
-    case 1:
-    case 4:
-    case 8:
-    case 16:
-    case 24:
-    case 32:
-        break;
-    default:
-        return false;  // FreeImage would quietly make it 8 bits
-    }
+    if (!usableSide(width) || !usableSide(height) || !usableDepth(bitsPerPixel)) return false;
     FIBITMAP* bitmap = FreeImage_Allocate(static_cast<int>(width), static_cast<int>(height),
                                           static_cast<int>(bitsPerPixel), 0, 0, 0);
     if (!bitmap) return false;
@@ -207,15 +247,16 @@ bool Image::allocate(std::uint32_t width, std::uint32_t height, std::uint32_t bi
 
 bool Image::load(const std::string& fileName)
 {
-    // Only regular files: a pipe or a device named by the Java side would
-    // block the calling thread, or never end.
-    std::error_code error;
-    if (!usableName(fileName) || !std::filesystem::is_regular_file(fileName, error)) return false;
-    const char* name = fileName.c_str();
-    FREE_IMAGE_FORMAT fif = FreeImage_GetFileType(name, 0);
-    if (fif == FIF_UNKNOWN) fif = FreeImage_GetFIFFromFilename(name);
+    // Opened once, and only as a regular file: a pipe or a device named by
+    // the Java side, or swapped in after a check by name, would block the
+    // calling thread or never end.
+    FileHandle file(platform::openRegularFile(fileName, platform::FileAccess::Read));
+    if (!file) return false;
+    FreeImageIO io = fileIO();
+    FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromHandle(&io, file.get(), 0);
+    if (fif == FIF_UNKNOWN) fif = FreeImage_GetFIFFromFilename(fileName.c_str());
     if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif)) return false;
-    FIBITMAP* loaded = FreeImage_Load(fif, name, fif == FIF_JPEG ? JPEG_ACCURATE : 0);
+    FIBITMAP* loaded = FreeImage_LoadFromHandle(fif, &io, file.get(), fif == FIF_JPEG ? JPEG_ACCURATE : 0);
     if (!loaded) return false;
     FIBITMAP* bitmap = normalised(loaded);
     if (!bitmap) return false;
@@ -227,12 +268,8 @@ bool Image::load(const std::string& fileName)
 
 bool Image::save(const std::string& fileName)
 {
-    // Never onto a pipe or a device: opening one to write can wait for ever.
-    std::error_code error;
-    if (!d_bitmap || !usableName(fileName)) return false;
-    if (std::filesystem::exists(fileName, error) && !std::filesystem::is_regular_file(fileName, error)) return false;
-    const char* name = fileName.c_str();
-    const FREE_IMAGE_FORMAT fif = FreeImage_GetFIFFromFilename(name);
+    if (!d_bitmap) return false;
+    const FREE_IMAGE_FORMAT fif = FreeImage_GetFIFFromFilename(fileName.c_str());
     if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsWriting(fif)) return false;
     FIBITMAP* out = d_bitmap;
     FIBITMAP* converted = nullptr;
@@ -242,7 +279,12 @@ bool Image::save(const std::string& fileName)
         if (!converted) return false;
         out = converted;
     }
-    const bool saved = FreeImage_Save(fif, out, name, fif == FIF_JPEG ? JPEG_QUALITYSUPERB : 0) != FALSE;
+    // Never onto a pipe or a device: opening one to write can wait for ever.
+    FileHandle file(platform::openRegularFile(fileName, platform::FileAccess::Write));
+    FreeImageIO io = fileIO();
+    bool saved =
+        file && FreeImage_SaveToHandle(fif, out, &io, file.get(), fif == FIF_JPEG ? JPEG_QUALITYSUPERB : 0) != FALSE;
+    if (file && std::fclose(file.release()) != 0) saved = false;
     if (converted) FreeImage_Unload(converted);
     return saved;
 }

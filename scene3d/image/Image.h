@@ -10,6 +10,7 @@
 // is switched off or the image changes (setModified).
 //
 // File names are UTF-8; the format of a file written follows its extension.
+// Files are read from and written to regular files only.
 #pragma once
 
 #include "scene3d/image/IImage.h"

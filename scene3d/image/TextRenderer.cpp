@@ -7,9 +7,34 @@
 #include <FTGL/ftgl.h>
 #include <GL/gl.h>
 
+#include "platform/Platform.h"
+
 #include <cmath>
-#include <filesystem>
-#include <system_error>
+#include <cstdio>
+
+namespace {
+
+// Larger files are no fonts a label needs; reading them would only eat memory.
+constexpr std::size_t kMaxFontBytes = 256u << 20;
+
+// The whole of a regular file, opened once and read through that handle, so
+// that no pipe or device named or swapped in for it can stall the reader.
+bool readFontFile(const std::string& path, std::vector<unsigned char>& bytes)
+{
+    std::FILE* file = platform::openRegularFile(path, platform::FileAccess::Read);
+    if (!file) return false;
+    bytes.clear();
+    unsigned char chunk[1 << 14];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0 && bytes.size() + got <= kMaxFontBytes)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    const bool whole = got == 0 && !std::ferror(file);
+    std::fclose(file);
+    if (!whole) bytes.clear();
+    return whole && !bytes.empty();
+}
+
+}  // namespace
 
 TextRenderer::TextRenderer() = default;
 
@@ -35,10 +60,9 @@ bool TextRenderer::create(SharedContext* context)
     d_context = context;
     Resource::create(context);
 
-    // Only plain files: a device or a pipe could stall the reader.
-    std::error_code error;
-    if (std::filesystem::is_regular_file(d_fontPath, error)) {
-        auto font = std::make_unique<FTPixmapFont>(d_fontPath.c_str());
+    // The face reads from memory, which must outlive it.
+    if (readFontFile(d_fontPath, d_fontBytes)) {
+        auto font = std::make_unique<FTPixmapFont>(d_fontBytes.data(), d_fontBytes.size());
         if (font->Error() == 0) {
             font->CharMap(FT_ENCODING_UNICODE);
             font->UseDisplayList(true);
@@ -46,6 +70,7 @@ bool TextRenderer::create(SharedContext* context)
             applySize();
         }
     }
+    if (!d_font) std::vector<unsigned char>().swap(d_fontBytes);
     d_created = true;
     return true;
 }
@@ -57,6 +82,7 @@ void TextRenderer::releaseFont(SharedContext* context)
     // group can no longer be made current.
     context->makeCurrent();
     d_font.reset();
+    std::vector<unsigned char>().swap(d_fontBytes);
     d_created = false;
     Resource::release(context);
 }

@@ -6,8 +6,8 @@
 // GL resource of the group of contexts the renderer was last bound in: it
 // is made on the first bind in a group (or after any change of file or
 // size) and deleted when the group releases its resources. A file that
-// cannot be opened leaves the renderer without a font; labels are then not
-// drawn and nothing is reported.
+// cannot be opened, or is no regular file, leaves the renderer without a
+// font; labels are then not drawn and nothing is reported.
 //
 // Drawing: begin(surface), then per label a position and drawText, then
 // end(). The position is in window pixels, z being the window depth, so
@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Camera;
 class FTFont;
@@ -93,6 +94,7 @@ protected:
     void applySize();
 
     bool d_created = false;          // create ran in d_context (with or without a font)
+    std::vector<unsigned char> d_fontBytes;  // the font file, read by d_font; declared first, so it goes last
     std::unique_ptr<FTFont> d_font;  // null when the file could not be opened
     std::string d_fontPath;
     std::uint32_t d_pointSize = 12;
