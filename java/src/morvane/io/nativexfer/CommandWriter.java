@@ -2,8 +2,6 @@ package morvane.io.nativexfer;
 
 import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
-import java.util.HashMap;
-import java.util.Map;
 
 /**
  * Packs commands into a direct buffer in the bridge's stream encoding and hands
@@ -32,8 +30,6 @@ public final class CommandWriter {
 
     private final ByteBuffer in;
     private final ByteBuffer out;
-    private final Map<String, Integer> keys = new HashMap<>();
-    private int nextKey = 1;
 
     private int commandCount;     // commands begun or continued in the buffer
     private int headLength;       // bytes at the start that continue a command from the last batch
@@ -49,15 +45,9 @@ public final class CommandWriter {
         out = ByteBuffer.allocateDirect(resultCapacity).order(ByteOrder.nativeOrder());
     }
 
-    /** The key bound to a Java class name, binding the next free key on first use. */
+    /** The key bound to a Java class name: {@link NativeManager#classKey}, shared by every writer. */
     public int key(String className) {
-        Integer key = keys.get(className);
-        if (key == null) {
-            key = nextKey++;
-            NativeManager.registerClassKey(className, key);
-            keys.put(className, key);
-        }
-        return key;
+        return NativeManager.classKey(className);
     }
 
     public CommandWriter create(String className, int id) {

@@ -1,6 +1,8 @@
 package morvane.io.nativexfer;
 
 import java.nio.ByteBuffer;
+import java.util.HashMap;
+import java.util.Map;
 
 /**
  * The two entry points of libVistrel's command bridge. Most callers use
@@ -11,11 +13,33 @@ public final class NativeManager {
         System.loadLibrary("Vistrel");
     }
 
+    /** Class keys are process-wide in the library, so they are handed out here, once each. */
+    private static final Map<String, Integer> KEYS = new HashMap<>();
+    private static int nextKey = 1;
+
     private NativeManager() {
     }
 
-    /** Binds a numeric class key to a registered Java class name (an unknown name binds none). */
+    /**
+     * Binds a numeric class key to a registered Java class name (an unknown name binds none).
+     * Keys are process-wide; {@link #classKey} hands them out without clashes.
+     */
     public static native void registerClassKey(String className, int key);
+
+    /**
+     * The key bound to {@code className}, binding the next free one on first use. Every
+     * caller in the process gets the same key for a name, and different names never share one.
+     */
+    public static synchronized int classKey(String className) {
+        Integer key = KEYS.get(className);
+        if (key == null) {
+            key = nextKey;
+            registerClassKey(className, key);
+            nextKey++;
+            KEYS.put(className, key);
+        }
+        return key;
+    }
 
     /**
      * Runs one batch of commands.

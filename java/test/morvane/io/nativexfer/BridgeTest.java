@@ -1,6 +1,7 @@
 package morvane.io.nativexfer;
 
 import static org.junit.Assert.assertEquals;
+import static org.junit.Assert.assertNotEquals;
 import static org.junit.Assert.assertThrows;
 import static org.junit.Assert.assertTrue;
 import static org.junit.Assert.fail;
@@ -255,6 +256,26 @@ public class BridgeTest {
         IllegalArgumentException past = assertThrows(IllegalArgumentException.class,
                 () -> NativeManager.dispatch(zeros, direct, 1000, false, 0, 0));
         assertTrue(past.getMessage(), past.getMessage().contains("runs past the end"));
+    }
+
+    @Test
+    public void writersShareOneSetOfClassKeys() {
+        // Each writer binds a different class first.
+        CommandWriter calculators = new CommandWriter(4096, 256);
+        CommandWriter things = new CommandWriter(4096, 256);
+        int calc = newId();
+        int thing = newId();
+        int calc2 = newId();
+        calculators.create(CALC, calc).flush();
+        things.create(THING, thing).flush();
+        calculators.create(CALC, calc2).flush();
+        // Still a calculator, not a thing: an empty one's minimum.
+        assertEquals(Double.MAX_VALUE, callGet(calculators, calc2, 0)[0], 0);
+        things.beginCall(THING, thing, 0).putInt(21).end();
+        assertEquals(42, things.flush().getInt(0));
+        assertEquals(calculators.key(CALC), things.key(CALC));
+        assertEquals(NativeManager.classKey(THING), calculators.key(THING));
+        assertNotEquals(calculators.key(CALC), things.key(THING));
     }
 
     /** Objects with and without the peer field. */
