@@ -6,8 +6,8 @@
 //   classesByKey   u32 class key          -> INativeHeader* or null (registerClassKey)
 //   objectsById    u32 object identifier  -> INativeObject*  (createObject)
 //   idsByObject    INativeObject*         -> u32 identifier  (createObject)
-// plus the pending split command. There is no lock: the Java side calls in
-// from one thread at a time.
+// plus the pending split command. There is no lock here: the JNI exports
+// take calls one at a time (CallGuard) and refuse the rest.
 //
 // Commands: an opcode byte, a header of u32 fields, then arguments:
 //   0 create   key, id          1 delete  id

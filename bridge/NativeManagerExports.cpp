@@ -1,6 +1,7 @@
 // JNI exports of morvane.io.nativexfer.NativeManager. They only check and
 // unpack their arguments, call NativeManager and turn failures into Java
-// exceptions.
+// exceptions; each is one guarded call (CallGuard).
+#include "bridge/CallGuard.h"
 #include "bridge/JavaExceptions.h"
 #include "bridge/JniEnvScope.h"
 #include "bridge/NativeManager.h"
@@ -14,14 +15,16 @@ thread_local JNIEnv* JniEnvScope::s_current = nullptr;
 extern "C" JNIEXPORT void JNICALL Java_morvane_io_nativexfer_NativeManager_registerClassKey(JNIEnv* env, jclass,
                                                                                           jstring name, jint key)
 {
-    if (!name) {
-        raise(env, kNullPointer, "registerClassKey: the class name is null");
-        return;
-    }
-    const char* bytes = env->GetStringUTFChars(name, nullptr);
-    if (!bytes) return;  // OutOfMemoryError is pending
-    guardVoid(env, "registerClassKey", [&] { NativeManager::registerClassKey(static_cast<std::uint32_t>(key), bytes); });
-    env->ReleaseStringUTFChars(name, bytes);
+    guardedCallVoid(env, "registerClassKey", [&] {
+        if (!name) {
+            raise(env, kNullPointer, "registerClassKey: the class name is null");
+            return;
+        }
+        const char* bytes = env->GetStringUTFChars(name, nullptr);
+        if (!bytes) return;  // OutOfMemoryError is pending
+        NativeManager::registerClassKey(static_cast<std::uint32_t>(key), bytes);
+        env->ReleaseStringUTFChars(name, bytes);
+    });
 }
 
 extern "C" JNIEXPORT void JNICALL Java_morvane_io_nativexfer_NativeManager_dispatch(JNIEnv* env, jclass, jobject in,
@@ -29,27 +32,27 @@ extern "C" JNIEXPORT void JNICALL Java_morvane_io_nativexfer_NativeManager_dispa
                                                                                   jboolean lastIsPartial,
                                                                                   jint headLength, jint tailLength)
 {
-    if (!in) {
-        raise(env, kNullPointer, "dispatch: the command buffer is null");
-        return;
-    }
-    auto* inBytes = static_cast<const std::uint8_t*>(env->GetDirectBufferAddress(in));
-    jlong inCapacity = env->GetDirectBufferCapacity(in);
-    if (!inBytes || inCapacity < 0) {
-        raise(env, kIllegalArgument, "dispatch: the command buffer is not a direct buffer");
-        return;
-    }
-    std::uint8_t* outBytes = nullptr;
-    jlong outCapacity = 0;
-    if (out) {
-        outBytes = static_cast<std::uint8_t*>(env->GetDirectBufferAddress(out));
-        outCapacity = env->GetDirectBufferCapacity(out);
-        if (!outBytes || outCapacity < 0) {
-            raise(env, kIllegalArgument, "dispatch: the result buffer is not a direct buffer");
+    guardedCallVoid(env, "dispatch", [&] {
+        if (!in) {
+            raise(env, kNullPointer, "dispatch: the command buffer is null");
             return;
         }
-    }
-    guardVoid(env, "dispatch", [&] {
+        auto* inBytes = static_cast<const std::uint8_t*>(env->GetDirectBufferAddress(in));
+        jlong inCapacity = env->GetDirectBufferCapacity(in);
+        if (!inBytes || inCapacity < 0) {
+            raise(env, kIllegalArgument, "dispatch: the command buffer is not a direct buffer");
+            return;
+        }
+        std::uint8_t* outBytes = nullptr;
+        jlong outCapacity = 0;
+        if (out) {
+            outBytes = static_cast<std::uint8_t*>(env->GetDirectBufferAddress(out));
+            outCapacity = env->GetDirectBufferCapacity(out);
+            if (!outBytes || outCapacity < 0) {
+                raise(env, kIllegalArgument, "dispatch: the result buffer is not a direct buffer");
+                return;
+            }
+        }
         JniEnvScope scope(env);
         std::string error;
         if (!NativeManager::dispatch(inBytes, static_cast<std::size_t>(inCapacity), outBytes,

@@ -32,6 +32,11 @@ public:
         std::string message;
     };
 
+    // Reads what finding the AWT native interface needs from Java (the
+    // system property java.home) while the library loads. Locks themselves
+    // call no Java code that a program could hook to call back in.
+    static void prepare(JNIEnv* env);
+
     // Locks `component`'s drawing surface and reads its native window afresh.
     // Null with `failure` filled when it cannot; nothing is held then.
     // Blocks while another thread holds the AWT lock.

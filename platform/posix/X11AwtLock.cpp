@@ -2,7 +2,8 @@
 //
 // libVistrel is not linked against libjawt: programs without a JVM load it
 // too. JAWT_GetAWT is looked up when first needed, in the copy the JVM has
-// loaded or else in <java.home>/lib, and kept for the life of the process.
+// loaded or else in <java.home>/lib (java.home read by prepare while the
+// library loads), and kept for the life of the process.
 
 #include "platform/AwtLock.h"
 
@@ -24,9 +25,9 @@ bool fail(AwtLock::Failure* failure, AwtLock::Failure::Reason reason, const std:
 }
 
 // The system property java.home, or "" (leaving no exception pending).
-std::string javaHome(JNIEnv* env)
+std::string readJavaHome(JNIEnv* env)
 {
-    if (env->ExceptionCheck()) return {};  // not ours to clear
+    if (!env || env->ExceptionCheck()) return {};  // not ours to clear
     std::string home;
     jclass system = env->FindClass("java/lang/System");
     jmethodID getProperty =
@@ -46,6 +47,13 @@ std::string javaHome(JNIEnv* env)
     return home;
 }
 
+// Written once while the library loads, before any call can read it.
+std::string& javaHome()
+{
+    static std::string* s_home = new std::string;
+    return *s_home;
+}
+
 std::string dlErrorText()
 {
     const char* text = dlerror();
@@ -53,14 +61,14 @@ std::string dlErrorText()
 }
 
 // Racing first calls both resolve the same symbol; the library is never closed.
-GetAwtFunction resolveGetAwt(JNIEnv* env, std::string* why)
+GetAwtFunction resolveGetAwt(std::string* why)
 {
     static std::atomic<GetAwtFunction> s_getAwt{nullptr};
     if (GetAwtFunction known = s_getAwt.load()) return known;
     dlerror();
     void* library = dlopen("libjawt.so", RTLD_NOW | RTLD_NOLOAD);
     if (!library) {
-        std::string home = javaHome(env);
+        const std::string& home = javaHome();
         if (home.empty()) {
             *why = "libjawt.so is not loaded and java.home is unknown";
             return nullptr;
@@ -84,7 +92,7 @@ GetAwtFunction resolveGetAwt(JNIEnv* env, std::string* why)
 bool loadAwt(JNIEnv* env, JAWT* awt, AwtLock::Failure* failure)
 {
     std::string why;
-    GetAwtFunction getAwt = resolveGetAwt(env, &why);
+    GetAwtFunction getAwt = resolveGetAwt(&why);
     if (!getAwt)
         return fail(failure, AwtLock::Failure::Reason::NoToolkit,
                     "the AWT native interface could not be loaded: " + why);
@@ -162,6 +170,11 @@ std::unique_ptr<X11AwtLock> newLock(JNIEnv* env, AwtLock::Failure* f)
 }
 
 }  // namespace
+
+void AwtLock::prepare(JNIEnv* env)
+{
+    if (javaHome().empty()) javaHome() = readJavaHome(env);
+}
 
 std::unique_ptr<AwtLock> AwtLock::lockComponent(JNIEnv* env, jobject component, Failure* failure)
 {

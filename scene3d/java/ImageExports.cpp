@@ -2,6 +2,7 @@
 // side the pixels of an Image as a direct buffer (rows bottom-up, BGR, each
 // padded to the pitch). The buffer stays valid until the image is allocated
 // at another size or destroyed.
+#include "bridge/CallGuard.h"
 #include "bridge/JavaExceptions.h"
 #include "bridge/NativeManager.h"
 #include "scene3d/image/Image.h"
@@ -17,7 +18,7 @@ extern "C" JNIEXPORT jobject JNICALL Java_morvane_scene3d_nativebuffered_Image_a
                                                                                        jint imageId, jint width,
                                                                                        jint height)
 {
-    return guard<jobject>(env, "Image.allocate", nullptr, [&]() -> jobject {
+    return guardedCall<jobject>(env, "Image.allocate", nullptr, [&]() -> jobject {
         const auto id = static_cast<std::uint32_t>(imageId);
         INativeObject* object = NativeManager::lookupObject(id);
         auto* image = TransferStream::castObject<Image>(object);

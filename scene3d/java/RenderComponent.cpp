@@ -1,5 +1,6 @@
 #include "scene3d/java/RenderComponent.h"
 
+#include "bridge/CallGuard.h"
 #include "bridge/JavaExceptions.h"
 #include "bridge/NativeManager.h"
 #include "platform/AwtLock.h"
@@ -124,6 +125,8 @@ bool RenderComponent::lock(JNIEnv* env, jobject component)
     h.d_lock = std::move(lock);
     h.d_component = ref;
     h.d_owner = env;
+    // The AWT lock stays with this thread until unlock: so does the library.
+    CallGuard::holdBetweenCalls();
     return true;
 }
 
@@ -140,5 +143,6 @@ bool RenderComponent::unlock(JNIEnv* env, jobject component)
     h = Held();
     lock.reset();
     env->DeleteGlobalRef(ref);
+    CallGuard::releaseBetweenCalls();
     return true;
 }

@@ -4,7 +4,9 @@
 // Binding gives a RenderWindow a GL context on the component's native
 // window. Frames are drawn between lock and unlock, which hold the
 // component's drawing surface; one lock is held at a time, process-wide,
-// and only the thread that took it may release it.
+// and only the thread that took it may release it. While it is held, calls
+// from other threads are refused (CallGuard): they could otherwise wait for
+// the AWT lock inside a call that the holder's unlock would be refused behind.
 //
 // Every operation checks its input: a failure raises a Java exception on
 // `env` (after any lock taken here is released) and returns false; nothing

@@ -1,5 +1,6 @@
 // JNI exports of morvane.scene3d.nativebuffered.RenderComponent; the work is
-// done by the RenderComponent class.
+// done by the RenderComponent class. Each is one guarded call (CallGuard).
+#include "bridge/CallGuard.h"
 #include "bridge/JavaExceptions.h"
 #include "scene3d/java/RenderComponent.h"
 
@@ -12,7 +13,7 @@ using namespace java_exceptions;
 extern "C" JNIEXPORT jint JNICALL Java_morvane_scene3d_nativebuffered_RenderComponent_initResources(
     JNIEnv* env, jobject component, jint windowId, jint shareId)
 {
-    return guard(env, "initResources", jint(0), [&] {
+    return guardedCall(env, "initResources", jint(0), [&] {
         return jint(RenderComponent::initResources(env, component, static_cast<std::uint32_t>(windowId),
                                                    static_cast<std::uint32_t>(shareId)));
     });
@@ -22,7 +23,7 @@ extern "C" JNIEXPORT jint JNICALL Java_morvane_scene3d_nativebuffered_RenderComp
                                                                                                    jobject,
                                                                                                    jint windowId)
 {
-    return guard(env, "freeResources", jint(0), [&] {
+    return guardedCall(env, "freeResources", jint(0), [&] {
         return jint(RenderComponent::freeResources(env, static_cast<std::uint32_t>(windowId)));
     });
 }
@@ -30,12 +31,12 @@ extern "C" JNIEXPORT jint JNICALL Java_morvane_scene3d_nativebuffered_RenderComp
 extern "C" JNIEXPORT jboolean JNICALL Java_morvane_scene3d_nativebuffered_RenderComponent_lock(JNIEnv* env,
                                                                                               jobject component)
 {
-    return guard(env, "lock", jboolean(JNI_FALSE),
+    return guardedCall(env, "lock", jboolean(JNI_FALSE),
                  [&] { return RenderComponent::lock(env, component) ? jboolean(JNI_TRUE) : jboolean(JNI_FALSE); });
 }
 
 extern "C" JNIEXPORT void JNICALL Java_morvane_scene3d_nativebuffered_RenderComponent_unlock(JNIEnv* env,
                                                                                             jobject component)
 {
-    guardVoid(env, "unlock", [&] { RenderComponent::unlock(env, component); });
+    guardedCallVoid(env, "unlock", [&] { RenderComponent::unlock(env, component); });
 }

@@ -7,6 +7,13 @@ import java.util.Map;
 /**
  * The two entry points of libVistrel's command bridge. Most callers use
  * {@link CommandWriter}, which packs commands and calls {@link #dispatch}.
+ *
+ * <p>The library takes one call at a time: a call into it (these methods,
+ * {@code Image.allocate}, the {@code RenderComponent} methods) that arrives
+ * while another is in progress, on another thread or from inside that call,
+ * or while another thread holds a {@code RenderComponent} lock, throws
+ * {@link IllegalStateException} and does nothing. Calls that follow one
+ * another may come from any thread.
  */
 public final class NativeManager {
     static {
@@ -53,6 +60,8 @@ public final class NativeManager {
      * @throws IllegalArgumentException when a command cannot be carried out; the
      *         message names the command, its class and object. Commands before it
      *         stay done, nothing after it runs, and no split command is left pending.
+     * @throws IllegalStateException when the call is refused because another is in
+     *         progress (see above); it touches nothing, a split command included
      */
     public static native void dispatch(ByteBuffer in, ByteBuffer out, int commandCount, boolean lastIsPartial,
             int headLength, int tailLength);

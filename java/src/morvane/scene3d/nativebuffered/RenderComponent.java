@@ -11,7 +11,10 @@ import java.awt.Graphics;
  * <p>Bind the window once the canvas is displayable ({@link #initResources});
  * then draw a frame with {@link #lock}, the render commands through the stream,
  * and {@link #unlock}. One component can be locked at a time in the process,
- * and only the thread that locked it may unlock it.
+ * and only the thread that locked it may unlock it; until it does, calls into
+ * the library from other threads are refused with
+ * {@link IllegalStateException} (they could otherwise wait for the AWT lock
+ * that the locking thread holds).
  *
  * <p>When the canvas loses its native window ({@code removeNotify}) and gets a
  * new one, bind the window again: a context made for the old native window

@@ -14,8 +14,11 @@ import java.awt.Frame;
 import java.awt.Point;
 import java.awt.Robot;
 import java.awt.Toolkit;
+import java.util.LinkedHashMap;
+import java.util.Map;
 import java.util.concurrent.atomic.AtomicReference;
 import morvane.io.nativexfer.CommandWriter;
+import morvane.io.nativexfer.NativeManager;
 import org.junit.After;
 import org.junit.AfterClass;
 import org.junit.BeforeClass;
@@ -381,6 +384,61 @@ public class RenderComponentGLTest {
         canvas.unlock();   // the owner's lock survived all of the above
 
         assertRaises("unlock after unlock", IllegalStateException.class, "no component is locked", canvas::unlock);
+        assertTrue(lockableFromAnotherThread(canvas));
+    }
+
+    @Test
+    public void otherThreadsAreRefusedWhileACanvasIsLocked() throws Exception {
+        Scene s = new Scene(ORANGE, 0.4);
+        assertEquals(1, canvas.initResources(s.window, 0));
+        int image = newId();
+        writer.create("morvane.scene3d.nativebuffered.Image", image).flush();
+        Map<String, ThrowingRunnable> calls = new LinkedHashMap<>();
+        // Deleting a bound window takes the AWT lock inside the call: it
+        // would wait for this thread's unlock, which would wait for it.
+        calls.put("dispatch", () -> new CommandWriter(4096, 64).delete(s.window).flush());
+        calls.put("Image.allocate", () -> Image.allocate(image, 4, 4));
+        calls.put("registerClassKey", () -> NativeManager.registerClassKey(WINDOW, 4242));
+        calls.put("initResources", () -> other.initResources(s.window, 0));
+        calls.put("freeResources", () -> canvas.freeResources(s.window));
+        calls.put("lock", other::lock);
+        calls.put("unlock", canvas::unlock);
+        Map<String, Throwable> outcomes = new LinkedHashMap<>();
+        assertTrue(canvas.lock());
+        try {
+            Thread t = new Thread(() -> calls.forEach((name, call) -> {
+                try {
+                    call.run();
+                    outcomes.put(name, null);
+                } catch (Throwable e) {
+                    outcomes.put(name, e);
+                }
+            }));
+            t.setDaemon(true);
+            t.start();
+            t.join(10000);
+            assertFalse("a call from another thread waited for the AWT lock", t.isAlive());
+        } finally {
+            canvas.unlock();
+        }
+        for (String name : calls.keySet()) {
+            Throwable e = outcomes.get(name);
+            assertTrue(name + ": " + e, e instanceof IllegalStateException
+                    && e.getMessage().contains(": refused: another thread holds a drawing-surface lock"));
+        }
+        // Unlocked, the same calls from another thread run: the bound window goes.
+        AtomicReference<Throwable> failure = new AtomicReference<>();
+        Thread t = new Thread(() -> {
+            try {
+                new CommandWriter(4096, 64).delete(s.window).delete(s.viewport).delete(s.layout).delete(image).flush();
+            } catch (Throwable e) {
+                failure.set(e);
+            }
+        });
+        t.start();
+        t.join(10000);
+        assertFalse(t.isAlive());
+        assertEquals(null, failure.get());
         assertTrue(lockableFromAnotherThread(canvas));
     }
 
