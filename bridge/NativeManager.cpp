@@ -340,6 +340,11 @@ bool NativeManager::dispatch(const std::uint8_t* in, std::size_t inCapacity, std
                     std::to_string(inCapacity) + " bytes");
     if (pending.empty() && headLength > 0)
         return fail("dispatch: the batch continues a split command, but none is pending");
+    // Only a batch that carries nothing but the middle of the pending command
+    // may end in a split command without a tail.
+    const bool onlyMiddle = !pending.empty() && commandCount == 1;
+    if (lastIsPartial && tailLength == 0 && commandCount > 0 && !onlyMiddle)
+        return fail("dispatch: lastIsPartial with a tailLength of 0: the batch holds no bytes of its split command");
 
     const int total = commandCount;
     int position = 0;                       // 1-based index of the command being run, for reports
@@ -448,4 +453,9 @@ std::uint64_t NativeManager::objectCount()
 std::size_t NativeManager::pendingBytes()
 {
     return PendingCommand::instance().size();
+}
+
+void NativeManager::dropPendingCommand()
+{
+    PendingCommand::instance().clear();
 }

@@ -54,6 +54,8 @@ public:
     // Runs one batch. `in`/`out` are the two buffers with their capacities.
     // Returns false with a message naming the failed command when the batch
     // was stopped; commands before it stay done and nothing is left pending.
+    // A batch whose last command is split must carry its first bytes
+    // (tailLength > 0), unless all it carries is the middle of the pending one.
     static bool dispatch(const std::uint8_t* in, std::size_t inCapacity, std::uint8_t* out, std::size_t outCapacity,
                          std::int32_t commandCount, bool lastIsPartial, std::int32_t headLength,
                          std::int32_t tailLength, std::string* error);
@@ -66,6 +68,9 @@ public:
     static std::vector<std::string> registeredClassNames();
     static std::uint64_t objectCount();
     static std::size_t pendingBytes();
+    // Forgets a split command: a batch refused before it reached dispatch
+    // must not leave one behind for the next.
+    static void dropPendingCommand();
 };
 
 // Registers a class while the library loads: a static object of this type

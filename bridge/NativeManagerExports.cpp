@@ -2,11 +2,14 @@
 // unpack their arguments, call NativeManager and turn failures into Java
 // exceptions; each is one guarded call (CallGuard).
 #include "bridge/CallGuard.h"
+#include "bridge/DirectBuffer.h"
 #include "bridge/JavaExceptions.h"
 #include "bridge/JniEnvScope.h"
 #include "bridge/NativeManager.h"
 
 #include <jni.h>
+
+#include <string>
 
 using namespace java_exceptions;
 
@@ -33,31 +36,17 @@ extern "C" JNIEXPORT void JNICALL Java_morvane_io_nativexfer_NativeManager_dispa
                                                                                   jint headLength, jint tailLength)
 {
     guardedCallVoid(env, "dispatch", [&] {
-        if (!in) {
-            raise(env, kNullPointer, "dispatch: the command buffer is null");
-            return;
-        }
-        auto* inBytes = static_cast<const std::uint8_t*>(env->GetDirectBufferAddress(in));
-        jlong inCapacity = env->GetDirectBufferCapacity(in);
-        if (!inBytes || inCapacity < 0) {
-            raise(env, kIllegalArgument, "dispatch: the command buffer is not a direct buffer");
-            return;
-        }
-        std::uint8_t* outBytes = nullptr;
-        jlong outCapacity = 0;
-        if (out) {
-            outBytes = static_cast<std::uint8_t*>(env->GetDirectBufferAddress(out));
-            outCapacity = env->GetDirectBufferCapacity(out);
-            if (!outBytes || outCapacity < 0) {
-                raise(env, kIllegalArgument, "dispatch: the result buffer is not a direct buffer");
-                return;
-            }
-        }
+        // A batch refused here drops the split command it would have
+        // continued, as one refused inside dispatch does.
+        DirectBuffer input;
+        if (!input.take(env, in, false, "dispatch: the command buffer")) return NativeManager::dropPendingCommand();
+        DirectBuffer output;  // none: commands that write results fail
+        if (out && !output.take(env, out, true, "dispatch: the result buffer"))
+            return NativeManager::dropPendingCommand();
         JniEnvScope scope(env);
         std::string error;
-        if (!NativeManager::dispatch(inBytes, static_cast<std::size_t>(inCapacity), outBytes,
-                                     static_cast<std::size_t>(outCapacity), commandCount, lastIsPartial != JNI_FALSE,
-                                     headLength, tailLength, &error))
+        if (!NativeManager::dispatch(input.bytes, input.capacity, output.bytes, output.capacity, commandCount,
+                                     lastIsPartial != JNI_FALSE, headLength, tailLength, &error))
             raise(env, kIllegalArgument, error);
     });
 }

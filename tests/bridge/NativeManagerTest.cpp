@@ -314,6 +314,35 @@ TEST_F(Dispatch, BadBatchArgumentsAndSplitErrors)
     ASSERT_EQ(run(BatchBuilder().create(kPlain, id(2)), 1), "");
 }
 
+TEST_F(Dispatch, SplitCommandWithoutItsFirstBytesIsRefused)
+{
+    // lastIsPartial with a tail of 0 bytes would lose the split command.
+    struct Case {
+        const char* name;
+        int count;
+    };
+    const Case cases[] = {{"the only command", 1}, {"after a whole command", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BatchBuilder b;
+        b.create(kPlain, id(1));
+        const std::string error = run(b.bytes(), c.count, true, 0, 0);
+        EXPECT_NE(error.find("tailLength of 0"), std::string::npos) << error;
+        EXPECT_EQ(NativeManager::lookupObject(id(1)), nullptr);  // refused before anything ran
+        EXPECT_EQ(NativeManager::pendingBytes(), 0u);
+    }
+
+    // A batch that holds only the middle of the pending command has no tail.
+    BatchBuilder call;
+    call.call(kThing, id(2), 0).i32(21);
+    const std::vector<std::uint8_t>& c = call.bytes();
+    ASSERT_EQ(run(BatchBuilder().create(kThing, id(2)), 1), "");
+    ASSERT_EQ(run(std::vector<std::uint8_t>(c.begin(), c.begin() + 4), 1, true, 0, 4), "");
+    ASSERT_EQ(run(std::vector<std::uint8_t>(c.begin() + 4, c.begin() + 10), 1, true, 6, 0), "");
+    ASSERT_EQ(run(std::vector<std::uint8_t>(c.begin() + 10, c.end()), 1, false, 7, 0), "");
+    EXPECT_EQ(outInt(0), 42);
+}
+
 TEST_F(Dispatch, ResultBufferOverflowIsRefused)
 {
     d_outSize = 6;

@@ -60,6 +60,9 @@ public final class NativeManager {
      * @throws IllegalArgumentException when a command cannot be carried out; the
      *         message names the command, its class and object. Commands before it
      *         stay done, nothing after it runs, and no split command is left pending.
+     *         Also when {@code in} is not direct, or {@code out} is not direct or is
+     *         read-only; again no split command is left pending.
+     * @throws NullPointerException when {@code in} is null; no split command is left pending
      * @throws IllegalStateException when the call is refused because another is in
      *         progress (see above); it touches nothing, a split command included
      */

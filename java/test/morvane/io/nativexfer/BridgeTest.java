@@ -6,11 +6,17 @@ import static org.junit.Assert.assertThrows;
 import static org.junit.Assert.assertTrue;
 import static org.junit.Assert.fail;
 
+import java.io.IOException;
 import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
+import java.nio.channels.FileChannel;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.StandardOpenOption;
 import java.util.function.Consumer;
 import org.junit.BeforeClass;
 import org.junit.Test;
+import org.junit.function.ThrowingRunnable;
 
 /**
  * Drives the real libVistrel through {@link CommandWriter}. The test library
@@ -256,6 +262,77 @@ public class BridgeTest {
         IllegalArgumentException past = assertThrows(IllegalArgumentException.class,
                 () -> NativeManager.dispatch(zeros, direct, 1000, false, 0, 0));
         assertTrue(past.getMessage(), past.getMessage().contains("runs past the end"));
+    }
+
+    /** A direct buffer in native order holding the bytes the writer-less tests put into it. */
+    private static ByteBuffer direct(int capacity) {
+        return ByteBuffer.allocateDirect(capacity).order(ByteOrder.nativeOrder());
+    }
+
+    /** The call "echo 21" of test.Thing {@code thing}, as one batch. */
+    private static ByteBuffer echoBatch(int thing) {
+        ByteBuffer in = direct(17);
+        in.put(CommandWriter.CALL).putInt(NativeManager.classKey(THING)).putInt(thing).putInt(0).putInt(21);
+        return in;
+    }
+
+    @Test
+    public void readOnlyResultBuffersAreRefused() throws IOException {
+        int thing = newId();
+        new CommandWriter(4096, 64).create(THING, thing).flush();
+        Path file = Files.createTempFile("vistrel-results", ".bin");
+        try (FileChannel channel = FileChannel.open(file, StandardOpenOption.READ, StandardOpenOption.WRITE)) {
+            channel.write(ByteBuffer.wrap(new byte[64]));
+            // A read-only mapping faults on the first write into it.
+            ByteBuffer[] readOnly = {direct(64).asReadOnlyBuffer(), channel.map(FileChannel.MapMode.READ_ONLY, 0, 64)};
+            for (ByteBuffer out : readOnly) {
+                IllegalArgumentException e = assertThrows(IllegalArgumentException.class,
+                        () -> NativeManager.dispatch(echoBatch(thing), out, 1, false, 0, 0));
+                assertTrue(e.getMessage(), e.getMessage().contains("dispatch: the result buffer is read-only"));
+                assertEquals("nothing was written", 0, out.getInt(0));
+            }
+        } finally {
+            Files.delete(file);
+        }
+        // Commands are only read: a read-only command buffer is fine.
+        ByteBuffer out = direct(64);
+        NativeManager.dispatch(echoBatch(thing).asReadOnlyBuffer(), out, 1, false, 0, 0);
+        assertEquals(42, out.getInt(0));
+    }
+
+    @Test
+    public void refusedBatchDropsThePendingSplitCommand() {
+        int thing = newId();
+        new CommandWriter(4096, 64).create(THING, thing).flush();
+        ByteBuffer commands = direct(16);
+        ByteBuffer results = direct(16);
+        Object[][] refusals = {
+            // name, exception, call
+            {"null commands", NullPointerException.class,
+                (ThrowingRunnable) () -> NativeManager.dispatch(null, results, 1, false, 0, 0)},
+            {"heap commands", IllegalArgumentException.class,
+                (ThrowingRunnable) () -> NativeManager.dispatch(ByteBuffer.allocate(16), results, 1, false, 0, 0)},
+            {"heap results", IllegalArgumentException.class,
+                (ThrowingRunnable) () -> NativeManager.dispatch(commands, ByteBuffer.allocate(16), 1, false, 0, 0)},
+            {"read-only results", IllegalArgumentException.class,
+                (ThrowingRunnable) () -> NativeManager.dispatch(commands, results.asReadOnlyBuffer(), 1, false, 0, 0)},
+            {"negative count", IllegalArgumentException.class,
+                (ThrowingRunnable) () -> NativeManager.dispatch(commands, results, -1, false, 0, 0)},
+        };
+        for (Object[] r : refusals) {
+            String name = (String) r[0];
+            // The first five bytes of a call, left pending for the next batch.
+            ByteBuffer head = direct(5);
+            head.put(CommandWriter.CALL).putInt(NativeManager.classKey(THING));
+            NativeManager.dispatch(head, results, 1, true, 0, 5);
+            @SuppressWarnings("unchecked")
+            Class<? extends Throwable> type = (Class<? extends Throwable>) r[1];
+            assertThrows(name, type, (ThrowingRunnable) r[2]);
+            // A clean batch is not taken for the rest of that call.
+            CommandWriter w = new CommandWriter(4096, 64);
+            w.beginCall(THING, thing, 0).putInt(4).end();
+            assertEquals(name, 8, w.flush().getInt(0));
+        }
     }
 
     @Test
