@@ -23,10 +23,21 @@ extern "C" JNIEXPORT void JNICALL Java_morvane_io_nativexfer_NativeManager_regis
             raise(env, kNullPointer, "registerClassKey: the class name is null");
             return;
         }
-        const char* bytes = env->GetStringUTFChars(name, nullptr);
-        if (!bytes) return;  // OutOfMemoryError is pending
-        NativeManager::registerClassKey(static_cast<std::uint32_t>(key), bytes);
-        env->ReleaseStringUTFChars(name, bytes);
+        // Read as UTF-16 and converted here: the JVM's modified UTF-8 would
+        // let unpaired surrogates and U+0000 through.
+        const jsize length = env->GetStringLength(name);
+        std::u16string units(static_cast<std::size_t>(length), u'\0');
+        env->GetStringRegion(name, 0, length, reinterpret_cast<jchar*>(units.data()));
+        if (env->ExceptionCheck()) return;
+        std::string utf8;
+        std::string fault;
+        if (!TransferStream::utf8FromUtf16(units.data(), units.size(), true, utf8, &fault)) {
+            raise(env, kIllegalArgument,
+                  "registerClassKey: the class name for key " + std::to_string(key) + " holds " + fault +
+                      "; a name must be well-formed text");
+            return;
+        }
+        NativeManager::registerClassKey(static_cast<std::uint32_t>(key), utf8.c_str());
     });
 }
 

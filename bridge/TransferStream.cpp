@@ -1,5 +1,6 @@
 #include "bridge/TransferStream.h"
 
+#include <cstdio>
 
 namespace {
 void appendUtf8(std::string& out, std::uint32_t cp)
@@ -22,7 +23,43 @@ void appendUtf8(std::string& out, std::uint32_t cp)
 }
 }  // namespace
 
-std::optional<std::string> TransferStream::readString()
+bool TransferStream::utf8FromUtf16(const void* units, std::size_t count, bool name, std::string& out,
+                                   std::string* fault)
+{
+    const auto* bytes = static_cast<const std::uint8_t*>(units);
+    auto unit = [bytes](std::size_t i) {
+        std::uint16_t u;
+        std::memcpy(&u, bytes + 2 * i, 2);
+        return u;
+    };
+    out.clear();
+    out.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint16_t u = unit(i);
+        std::uint32_t cp = u;
+        bool unpaired = false;
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < count && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF) {
+            cp = 0x10000 + ((static_cast<std::uint32_t>(u) - 0xD800) << 10) + (unit(i + 1) - 0xDC00u);
+            ++i;
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            unpaired = true;
+            cp = 0xFFFD;
+        }
+        if (name && (unpaired || u == 0)) {
+            if (fault) {
+                char code[8];
+                std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(u));
+                *fault = std::string(unpaired ? "an unpaired surrogate " : "") + code + " at code unit " +
+                         std::to_string(i);
+            }
+            return false;
+        }
+        appendUtf8(out, cp);
+    }
+    return true;
+}
+
+std::optional<std::string> TransferStream::readUtf16(bool name)
 {
     const std::uint8_t* start = d_in;
     std::uint32_t n = readUInt();
@@ -33,27 +70,23 @@ std::optional<std::string> TransferStream::readString()
         throwTruncated(static_cast<std::size_t>(n) * 2 + 4);
     }
     std::string out;
-    out.reserve(n);
-    for (std::uint32_t i = 0; i < n; ++i) {
-        std::uint16_t u;
-        std::memcpy(&u, d_in + 2 * i, 2);
-        std::uint32_t cp = u;
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n) {
-            std::uint16_t low;
-            std::memcpy(&low, d_in + 2 * (i + 1), 2);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                cp = 0x10000 + ((static_cast<std::uint32_t>(u) - 0xD800) << 10) + (low - 0xDC00);
-                ++i;
-            } else {
-                cp = 0xFFFD;
-            }
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
-            cp = 0xFFFD;
-        }
-        appendUtf8(out, cp);
+    std::string fault;
+    if (!utf8FromUtf16(d_in, n, name, out, &fault)) {
+        d_in = start;
+        throw CommandError("the name holds " + fault + "; a name must be well-formed text");
     }
     d_in += static_cast<std::size_t>(n) * 2;
     return out;
+}
+
+std::optional<std::string> TransferStream::readString()
+{
+    return readUtf16(false);
+}
+
+std::optional<std::string> TransferStream::readName()
+{
+    return readUtf16(true);
 }
 
 std::vector<std::uint32_t> TransferStream::readIds()

@@ -55,8 +55,21 @@ public:
     std::uint32_t readId() { return read<std::uint32_t>(); }
 
     // A string as UTF-8; no value for the null string (count 0). Unpaired
-    // surrogates become U+FFFD.
+    // surrogates become U+FFFD: for text that is only shown.
     std::optional<std::string> readString();
+    // A string that names something (a file, an image): as readString, but
+    // an unpaired surrogate or a U+0000 raises CommandError and reads
+    // nothing, since replacing or cutting there would make different names
+    // one.
+    std::optional<std::string> readName();
+
+    // `count` UTF-16 code units at `units` (the machine's byte order, any
+    // alignment) as UTF-8. Unpaired surrogates become U+FFFD unless `name`
+    // is set: then an unpaired surrogate or a U+0000 ends the conversion and
+    // the result is false, with what and where in `*fault` ("an unpaired
+    // surrogate U+D800 at code unit 2").
+    static bool utf8FromUtf16(const void* units, std::size_t count, bool name, std::string& out,
+                              std::string* fault = nullptr);
 
     // An object reference resolved through the object table and cast to T;
     // null for 0, a dead identifier or an object of another class.
@@ -141,6 +154,7 @@ private:
         d_out += bytes;
     }
     INativeObject* resolve(std::uint32_t id) const { return id && d_lookup ? d_lookup(id) : nullptr; }
+    std::optional<std::string> readUtf16(bool name);
     [[noreturn]] void throwTruncated(std::size_t bytes) const;
     [[noreturn]] void throwFull(std::size_t bytes) const;
 };

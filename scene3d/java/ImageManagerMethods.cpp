@@ -1,5 +1,6 @@
 // The Java key morvane.scene3d.nativebuffered.ImageManager: static methods
 // 0 add(name, image), 1 remove(image), 2 removeName(name), 3 find(name) -> id.
+// Names with unpaired surrogates are refused: as U+FFFD they would be one.
 #include "bridge/ANativeHeader.h"
 #include "bridge/NativeManager.h"
 #include "scene3d/image/Image.h"
@@ -9,10 +10,10 @@
 
 namespace {
 
-// A stream string, the null string counting as empty.
+// An image's name, the null string counting as empty.
 std::string readName(TransferStream& stream)
 {
-    return stream.readString().value_or(std::string());
+    return stream.readName().value_or(std::string());
 }
 
 void addImage(TransferStream& stream)

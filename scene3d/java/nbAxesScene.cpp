@@ -25,7 +25,7 @@ void colorMethod(INativeObject* object, TransferStream& stream)
 void fontMethod(INativeObject* object, TransferStream& stream)
 {
     AxesScene& scene = expectObject<AxesScene>(object, "an AxesScene");
-    scene.setFont(stream.readString().value_or(std::string()));
+    scene.setFont(stream.readName().value_or(std::string()));
 }
 
 void mainCameraMethod(INativeObject* object, TransferStream& stream)

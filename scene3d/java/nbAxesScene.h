@@ -5,7 +5,7 @@
 //   1 outline colour   f32 r, g, b, a
 //   2 label colour     f32 r, g, b, a
 //   3 panel colour     f32 r, g, b, a
-//   4 font             string (file path)
+//   4 font             string (file path; unpaired surrogates refused)
 //   5 main camera      camera reference (anything else follows none)
 #pragma once
 

@@ -23,7 +23,7 @@ void layout(INativeObject* object, TransferStream& stream)
 void setSourceName(INativeObject* object, TransferStream& stream)
 {
     nbImage& image = expectObject<nbImage>(object, "an Image");
-    image.setSourceName(stream.readString().value_or(std::string()));
+    image.setSourceName(stream.readName().value_or(std::string()));
 }
 
 const InstanceMethod s_methods[] = {&layout, &setSourceName};

@@ -4,7 +4,7 @@
 // No update record; methods:
 //   0 layout() -> u32 row pitch, then three bytes: the positions of red,
 //     green and blue within a pixel (2, 1, 0 on a little-endian host)
-//   1 setSourceName(string name)   null sets ""
+//   1 setSourceName(string name)   null sets ""; unpaired surrogates refused
 #pragma once
 
 #include "bridge/INativeObject.h"

@@ -6,7 +6,7 @@
 
 void nbTextRenderer::update(TransferStream& stream)
 {
-    const std::optional<std::string> path = stream.readString();
+    const std::optional<std::string> path = stream.readName();
     float rgba[4];
     stream.readFloats(rgba, 4);
     const std::uint32_t pointSize = stream.readUInt();

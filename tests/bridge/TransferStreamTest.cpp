@@ -58,6 +58,51 @@ TEST(TransferStream, ReadsPastTheEndRaiseAndMoveNothing)
     EXPECT_EQ(s.bytesWritten(), 4u);
 }
 
+TEST(TransferStream, NamesRefuseWhatTextReplaces)
+{
+    // What readString makes of each, and where readName finds a fault.
+    struct Case {
+        std::u16string units;
+        std::string text;   // UTF-8
+        const char* fault;  // null: a good name
+    };
+    const Case cases[] = {
+        {u"plan.png", "plan.png", nullptr},
+        {u"\U0001F525.ttf", "\xF0\x9F\x94\xA5.ttf", nullptr},
+        {u"\uFFFD", "\xEF\xBF\xBD", nullptr},
+        {std::u16string(1, char16_t(0xD800)), "\xEF\xBF\xBD", "an unpaired surrogate U+D800 at code unit 0"},
+        {std::u16string(1, char16_t(0xDC00)), "\xEF\xBF\xBD", "an unpaired surrogate U+DC00 at code unit 0"},
+        {u"ab" + std::u16string(1, char16_t(0xDBFF)), "ab\xEF\xBF\xBD", "an unpaired surrogate U+DBFF at code unit 2"},
+        // A pair in the wrong order is two unpaired halves.
+        {std::u16string{char16_t(0xDC00), char16_t(0xD800)}, "\xEF\xBF\xBD\xEF\xBF\xBD",
+         "an unpaired surrogate U+DC00 at code unit 0"},
+        {std::u16string(u"a\0b", 3), std::string("a\0b", 3), "U+0000 at code unit 1"},
+    };
+    for (const Case& c : cases) {
+        BatchBuilder b;
+        b.utf16(c.units);
+        std::vector<std::uint8_t> out;
+        TransferStream text(b.bytes().data(), b.size(), out.data(), 0);
+        const std::optional<std::string> shown = text.readString();
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_EQ(*shown, c.text);
+        EXPECT_EQ(text.bytesLeft(), 0u);
+
+        TransferStream name(b.bytes().data(), b.size(), out.data(), 0);
+        if (!c.fault) {
+            EXPECT_EQ(name.readName(), shown);
+            continue;
+        }
+        try {
+            name.readName();
+            ADD_FAILURE() << c.fault << ": accepted";
+        } catch (const CommandError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.fault), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(name.bytesRead(), 0u);  // a refused name reads nothing
+    }
+}
+
 TEST(TransferStream, EmptyBuffersAreSafe)
 {
     TransferStream s(nullptr, 0, nullptr, 0);

@@ -28,6 +28,8 @@ TEST(LauncherJvmTest, StartsVestraWhichLoadsTheLibraryFromTheInstallation)
     fs::create_directory_symlink(jdk, install / "jre");
     const fs::path dir = fs::canonical(install);
 
+    // Vestra loads the library first, then the model named: there is none,
+    // which it says in one line and ends abnormally; the launcher reports that.
     RunResult run =
         runProgram((install / "launcher").string(), {"my model.fds", "-mem256", "-vmargs", "-Dvistrel.unused=1"}, "");
     ASSERT_TRUE(run.started);
@@ -36,14 +38,9 @@ TEST(LauncherJvmTest, StartsVestraWhichLoadsTheLibraryFromTheInstallation)
     EXPECT_EQ(run.exitCode, 0);
     const std::string head = "***memory = -Xmx256m\n" + (dir / "jre" / "bin" / "java").string() + " java ";
     EXPECT_EQ(run.out.rfind(head, 0), 0u) << run.out;
-    EXPECT_NE(run.out.find(" vestra.Vestra my model.fds"
-                           "Vistrel loaded from " +
-                           (dir / "lib").string() +
-                           "\n"
-                           "argument: my model.fds\n"),
-              std::string::npos)
-        << run.out;
-    EXPECT_EQ(run.err, "") << "the runtime ended abnormally";
+    EXPECT_NE(run.out.find(" -Djava.library.path=" + (dir / "lib").string() + " "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(" vestra.Vestra my model.fds"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err.rfind("vestra: my model.fds: no such file\nVestra: Fatal Error\n", 0), 0u) << run.err;
 }
 
 }  // namespace

@@ -30,6 +30,8 @@ public final class NativeManager {
     /**
      * Binds a numeric class key to a registered Java class name (an unknown name binds none).
      * Keys are process-wide; {@link #classKey} hands them out without clashes.
+     *
+     * @throws IllegalArgumentException when the name holds an unpaired surrogate or U+0000
      */
     public static native void registerClassKey(String className, int key);
 

@@ -355,6 +355,39 @@ public class BridgeTest {
         assertNotEquals(calculators.key(CALC), things.key(THING));
     }
 
+    @Test
+    public void classNamesMustBeWellFormedTextIsShownWithAReplacement() {
+        int key = NativeManager.classKey(CALC);
+        String[][] names = {
+            // name, the fault the message must name
+            {"\uD800", "unpaired surrogate U+D800 at code unit 0"},
+            {"\uDC00", "unpaired surrogate U+DC00 at code unit 0"},
+            {CALC + "\uDBFF", "unpaired surrogate U+DBFF at code unit " + CALC.length()},
+            {"\uDC00\uD800", "unpaired surrogate U+DC00 at code unit 0"},
+            {CALC + "\u0000", "U+0000 at code unit " + CALC.length()},
+        };
+        for (String[] n : names) {
+            IllegalArgumentException e = assertThrows(n[0], IllegalArgumentException.class,
+                    () -> NativeManager.registerClassKey(n[0], key));
+            assertTrue(e.getMessage(), e.getMessage().startsWith("registerClassKey: the class name for key " + key));
+            assertTrue(e.getMessage(), e.getMessage().contains(n[1]));
+        }
+        // The refused names left the key as it was: it still makes calculators.
+        CommandWriter w = new CommandWriter(4096, 256);
+        int calc = newId();
+        w.create(CALC, calc).flush();
+        assertEquals(Double.MAX_VALUE, callGet(w, calc, 0)[0], 0);
+
+        // A name that is only shown keeps U+FFFD in place of the unpaired half.
+        int thing = newId();
+        w.create(THING, thing);
+        w.beginUpdate(thing).putDoubles(0, 0, 0, 1, 1, 1).putString("a\uD800b").end();
+        w.beginCall(THING, thing, 2).end();
+        ByteBuffer r = w.flush();
+        assertEquals(3, r.getInt(0));
+        assertEquals("a\uFFFDb", "" + r.getChar(4) + r.getChar(6) + r.getChar(8));
+    }
+
     /** Objects with and without the peer field. */
     static final class WithPeer {
         long d_peerObj;

@@ -107,4 +107,36 @@ public class ImageTest {
         assertEquals(0, w.flush().getInt(0));
         w.delete(id).flush();
     }
+
+    @Test
+    public void imageNamesMustBeWellFormed() {
+        int id = newImage();
+        w.beginStatic(MANAGER, 0).putString("\uFFFD").putRef(id).end().flush();
+        String[] names = {"\uD800", "\uDC00", "plan\uDBFF.png"};
+        for (String name : names) {
+            // add, removeName and find by that name, and the image's source name
+            Object[][] calls = {
+                {"add", (Runnable) () -> w.beginStatic(MANAGER, 0).putString(name).putRef(id).end(),
+                    "opcode 4 call static, class " + MANAGER},
+                {"removeName", (Runnable) () -> w.beginStatic(MANAGER, 2).putString(name).end(),
+                    "opcode 4 call static, class " + MANAGER},
+                {"find", (Runnable) () -> w.beginStatic(MANAGER, 3).putString(name).end(),
+                    "opcode 4 call static, class " + MANAGER},
+                {"setSourceName", (Runnable) () -> w.beginCall(IMAGE, id, 1).putString(name).end(),
+                    "opcode 3 call, class " + IMAGE + ", object " + id},
+            };
+            for (Object[] c : calls) {
+                ((Runnable) c[1]).run();
+                IllegalArgumentException e = assertThrows(name + " " + c[0], IllegalArgumentException.class, w::flush);
+                String m = e.getMessage();
+                assertTrue(m, m.contains((String) c[2]));
+                assertTrue(m, m.contains("the name holds an unpaired surrogate"));
+            }
+        }
+        // U+FFFD is a name of its own, and the refused ones removed nothing.
+        w.beginStatic(MANAGER, 3).putString("\uFFFD").end();
+        assertEquals(id, w.flush().getInt(0));
+        w.beginStatic(MANAGER, 2).putString("\uFFFD").end().flush();
+        w.delete(id).flush();
+    }
 }
