@@ -184,10 +184,12 @@ Image::~Image()
     if (d_bitmap) FreeImage_Unload(d_bitmap);
 }
 
-void Image::replaceBitmap(FIBITMAP* bitmap)
+void Image::replaceBitmap(FIBITMAP* bitmap, std::unique_ptr<PixelKeeper> keeper)
 {
     dropLevels();
     if (d_bitmap) FreeImage_Unload(d_bitmap);
+    // The old pixels go only after the bitmap that showed them.
+    d_keeper = std::move(keeper);
     d_bitmap = bitmap;
     d_width = bitmap ? FreeImage_GetWidth(bitmap) : 0;
     d_height = bitmap ? FreeImage_GetHeight(bitmap) : 0;
@@ -229,6 +231,11 @@ void Image::dropLevels()
     d_levels.clear();
 }
 
+std::uint64_t Image::pitchFor(std::uint32_t width, std::uint32_t bitsPerPixel)
+{
+    return (static_cast<std::uint64_t>(width) * bitsPerPixel + 31) / 32 * 4;
+}
+
 bool Image::allocate(std::uint32_t width, std::uint32_t height, std::uint32_t bitsPerPixel)
 {
     if (d_bitmap && width == d_width && height == d_height && FreeImage_GetImageType(d_bitmap) == FIT_BITMAP &&
@@ -241,6 +248,22 @@ bool Image::allocate(std::uint32_t width, std::uint32_t height, std::uint32_t bi
                                           static_cast<int>(bitsPerPixel), 0, 0, 0);
     if (!bitmap) return false;
     replaceBitmap(bitmap);
+    setModified(kAll);
+    return true;
+}
+
+bool Image::wrapPixels(std::uint8_t* bits, std::uint32_t pitch, std::uint32_t width, std::uint32_t height,
+                       std::uint32_t bitsPerPixel, std::unique_ptr<PixelKeeper> keeper)
+{
+    if (!bits || !usableSide(width) || !usableSide(height) || !usableDepth(bitsPerPixel)) return false;
+    if (pitch % 4 != 0 || pitch < pitchFor(width, bitsPerPixel) || pitch > static_cast<std::uint32_t>(INT_MAX))
+        return false;
+    // A header over the caller's pixels: unloading it leaves them alone.
+    FIBITMAP* bitmap = FreeImage_ConvertFromRawBitsEx(FALSE, bits, FIT_BITMAP, static_cast<int>(width),
+                                                      static_cast<int>(height), static_cast<int>(pitch),
+                                                      bitsPerPixel, 0, 0, 0, FALSE);
+    if (!bitmap) return false;
+    replaceBitmap(bitmap, std::move(keeper));
     setModified(kAll);
     return true;
 }

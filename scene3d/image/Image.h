@@ -11,11 +11,15 @@
 //
 // File names are UTF-8; the format of a file written follows its extension.
 // Files are read from and written to regular files only.
+//
+// The pixels are the bitmap's own, or memory the image was handed
+// (wrapPixels) and shows in place for as long as it keeps that bitmap.
 #pragma once
 
 #include "scene3d/image/IImage.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,9 +27,20 @@ struct FIBITMAP;
 
 class Image : public IImage {
 public:
+    // Keeps alive pixels that an image shows but does not own; the image
+    // destroys it once no bitmap of its own shows them any more.
+    class PixelKeeper {
+    public:
+        virtual ~PixelKeeper() = default;
+    };
+
     // An empty image: no bitmap, 0 x 0.
     Image();
     ~Image() override;
+
+    // Bytes per row of a bitmap `width` pixels wide, padded to 4 bytes;
+    // 64 bits wide, so that no size of a bitmap wraps around.
+    static std::uint64_t pitchFor(std::uint32_t width, std::uint32_t bitsPerPixel);
 
     // Gives the image a new w x h bitmap of `bitsPerPixel` (1, 4, 8, 16, 24
     // or 32) with undefined pixels; keeps the bitmap when size and depth are
@@ -33,6 +48,16 @@ public:
     // counts as modified. False, with the image as it was, for a zero or
     // oversized side, another depth, or a failed allocation.
     bool allocate(std::uint32_t width, std::uint32_t height, std::uint32_t bitsPerPixel);
+    // Shows `bits` as a w x h bitmap of `bitsPerPixel`, rows bottom-up and
+    // `pitch` bytes apart, in place: the image reads and writes them until
+    // its bitmap is replaced or it is destroyed, and then destroys `keeper`.
+    // False, with the image as it was and `keeper` destroyed, for null bits,
+    // a zero or oversized side, another depth, a pitch that is short of a row
+    // or no multiple of 4, or a failed allocation.
+    bool wrapPixels(std::uint8_t* bits, std::uint32_t pitch, std::uint32_t width, std::uint32_t height,
+                    std::uint32_t bitsPerPixel, std::unique_ptr<PixelKeeper> keeper);
+    // The keeper of the pixels shown, or null when the bitmap owns them.
+    PixelKeeper* pixelKeeper() const { return d_keeper.get(); }
     // Reads a file, recognised by its contents or else by its extension, and
     // normalises it. On success the file name becomes the source name. False,
     // with the image as it was, when the file cannot be read.
@@ -80,12 +105,14 @@ public:
     void setModified(std::uint32_t mask) override;
 
 private:
-    // Takes ownership of `bitmap`, frees the old one and the cached levels,
-    // records the size and reads the palette.
-    void replaceBitmap(FIBITMAP* bitmap);
+    // Takes ownership of `bitmap` (and of the keeper of its pixels, if they
+    // are not its own), frees the old ones and the cached levels, records
+    // the size and reads the palette.
+    void replaceBitmap(FIBITMAP* bitmap, std::unique_ptr<PixelKeeper> keeper = nullptr);
     void dropLevels();
 
     FIBITMAP* d_bitmap = nullptr;    // owned; null while empty
+    std::unique_ptr<PixelKeeper> d_keeper;  // keeps d_bitmap's pixels when they are not its own
     std::uint32_t d_width = 0;
     std::uint32_t d_height = 0;
     Palette d_palette;

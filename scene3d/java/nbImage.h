@@ -1,6 +1,6 @@
 // nbImage: the Java-driven Image (morvane.scene3d.nativebuffered.Image),
 // created empty; the Java side fills it through Image.allocate
-// (ImageExports.cpp), which hands out the bitmap's bits as a direct buffer.
+// (ImageExports.cpp), which gives it pixels in a direct buffer Java owns.
 // No update record; methods:
 //   0 layout() -> u32 row pitch, then three bytes: the positions of red,
 //     green and blue within a pixel (2, 1, 0 on a little-endian host)

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -204,6 +206,106 @@ TEST(Image, AllocateKeepsAnUnchangedBitmapButCountsAsAChange)
     EXPECT_EQ(image.getPitch(), 24u);
     ASSERT_TRUE(image.allocate(9, 1, 32));
     EXPECT_EQ(image.getSize(), std::make_pair(9u, 1u));
+}
+
+// Counts its own end, so tests see when an image lets go of the pixels.
+class CountedKeeper : public Image::PixelKeeper {
+public:
+    explicit CountedKeeper(int* ended) : d_ended(ended) {}
+    ~CountedKeeper() override { ++*d_ended; }
+
+private:
+    int* d_ended;
+};
+
+TEST(Image, WrappedPixelsAreShownInPlaceUntilTheBitmapGoes)
+{
+    // 5 x 3 at 24 bits, rows 20 bytes apart (wider than the 16 needed).
+    std::vector<std::uint8_t> memory(20 * 3, 0);
+    int ended = 0;
+    const struct {
+        const char* name;
+        std::function<void(Image&)> end;
+    } ends[] = {
+        {"allocated anew", [](Image& image) { ASSERT_TRUE(image.allocate(2, 2, 24)); }},
+        {"wrapped anew", [](Image& image) {
+             static std::uint8_t other[16];
+             ASSERT_TRUE(image.wrapPixels(other, 8, 2, 2, 24, nullptr));
+         }},
+        {"given a bitmap", [](Image& image) { image.setBitmap(nullptr); }},
+    };
+    for (const auto& e : ends) {
+        SCOPED_TRACE(e.name);
+        ended = 0;
+        Image image;
+        const std::uint32_t stamp = image.stamp();
+        ASSERT_TRUE(image.wrapPixels(memory.data(), 20, 5, 3, 24, std::make_unique<CountedKeeper>(&ended)));
+        EXPECT_GT(image.stamp(), stamp);
+        EXPECT_EQ(image.getBits(), memory.data());
+        EXPECT_EQ(image.getPitch(), 20u);
+        EXPECT_EQ(image.getSize(), std::make_pair(5u, 3u));
+        EXPECT_EQ(image.getFormat(), IImage::kBGR);
+        EXPECT_NE(image.pixelKeeper(), nullptr);
+
+        // Written through the memory, read through the image, and back.
+        memory[20 * 2 + 3 * 4 + FI_RGBA_RED] = 200;
+        EXPECT_EQ(pixelAt(image, 4, 2).r, 200);
+        setPixel(image, 0, 1, Rgba{1, 2, 3, 255});
+        EXPECT_EQ(memory[20 + FI_RGBA_GREEN], 2);
+
+        // A clone and a rescaled copy own their pixels.
+        Image* copy = image.clone();
+        ASSERT_NE(copy, nullptr);
+        EXPECT_NE(copy->getBits(), memory.data());
+        EXPECT_EQ(copy->pixelKeeper(), nullptr);
+        EXPECT_EQ(pixelAt(*copy, 4, 2).r, 200);
+        copy->unref();
+
+        e.end(image);
+        EXPECT_EQ(ended, 1);
+        EXPECT_EQ(image.pixelKeeper(), nullptr);
+    }
+    {
+        Image image;
+        ASSERT_TRUE(image.wrapPixels(memory.data(), 20, 5, 3, 24, std::make_unique<CountedKeeper>(&ended)));
+    }
+    EXPECT_EQ(ended, 2);  // the image's end ends the keeper
+}
+
+TEST(Image, WrapRefusesBadPixelsAndKeepsTheImage)
+{
+    std::vector<std::uint8_t> memory(64, 0);
+    Image image;
+    ASSERT_TRUE(image.allocate(3, 2, 24));
+    const std::uint8_t* bits = image.getBits();
+    const struct {
+        const char* name;
+        std::uint8_t* bits;
+        std::uint32_t pitch, width, height, bpp;
+    } bad[] = {
+        {"no memory", nullptr, 16, 5, 3, 24},  {"zero width", memory.data(), 16, 0, 3, 24},
+        {"zero height", memory.data(), 16, 5, 0, 24}, {"short pitch", memory.data(), 12, 5, 3, 24},
+        {"unaligned pitch", memory.data(), 18, 5, 3, 24}, {"bad depth", memory.data(), 16, 5, 3, 7},
+        {"huge width", memory.data(), 16, 0x80000000u, 1, 24},
+    };
+    for (const auto& b : bad) {
+        int ended = 0;
+        EXPECT_FALSE(image.wrapPixels(b.bits, b.pitch, b.width, b.height, b.bpp,
+                                      std::make_unique<CountedKeeper>(&ended)))
+            << b.name;
+        EXPECT_EQ(ended, 1) << b.name;  // the keeper was not kept
+        EXPECT_EQ(image.getBits(), bits) << b.name;
+        EXPECT_EQ(image.getSize(), std::make_pair(3u, 2u)) << b.name;
+    }
+}
+
+TEST(Image, PitchesAreCountedIn64Bits)
+{
+    EXPECT_EQ(Image::pitchFor(5, 24), 16u);
+    EXPECT_EQ(Image::pitchFor(5, 1), 4u);
+    EXPECT_EQ(Image::pitchFor(65536, 24), 196608u);
+    EXPECT_EQ(Image::pitchFor(0x7FFFFFFFu, 24), 6442450944u);
+    EXPECT_EQ(Image::pitchFor(0xFFFFFFFFu, 32), 17179869180u);
 }
 
 // Writes a 4 x 2 colour-index PNG (indices 0..3: red, green, blue, white;

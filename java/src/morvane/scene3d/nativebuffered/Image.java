@@ -18,16 +18,20 @@ public final class Image {
 
     /**
      * Gives the image {@code imageId} a {@code width} x {@code height} bitmap of
-     * 24 bits per pixel (kept when the size is unchanged) and returns its pixels:
-     * rows from the bottom, blue-green-red, each row padded to the pitch. The
-     * buffer is in the library's memory and stays valid until the image is
-     * allocated at another size or destroyed; set its byte order before reading
-     * wider values.
+     * 24 bits per pixel and returns its pixels: rows from the bottom,
+     * blue-green-red, each row padded to the pitch. The same size again returns
+     * the same buffer. The buffer is an ordinary direct buffer that the image
+     * shows in place: it stays valid for as long as Java holds it, but once the
+     * image is allocated at another size or deleted it is no longer the image's.
+     * Set its byte order before reading wider values.
      *
-     * @return the pixels, or null when the bitmap could not be allocated (a zero
-     *         side, or not enough memory)
-     * @throws IllegalArgumentException when {@code imageId} is no image, or a
-     *         side is negative
+     * @return the pixels, or null when a side is zero; the image is then as it was
+     * @throws IllegalArgumentException when {@code imageId} is no image, a side is
+     *         negative, or the pixels need more than a Java buffer holds
+     *         ({@link Integer#MAX_VALUE} bytes); the image is then as it was
+     * @throws OutOfMemoryError when no direct buffer of that size can be had
+     * @throws IllegalStateException when the call is refused because another is in
+     *         progress (see {@code NativeManager})
      */
     public static native ByteBuffer allocate(int imageId, int width, int height);
 }

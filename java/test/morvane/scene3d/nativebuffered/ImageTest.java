@@ -3,11 +3,14 @@ package morvane.scene3d.nativebuffered;
 import static org.junit.Assert.assertEquals;
 import static org.junit.Assert.assertNotNull;
 import static org.junit.Assert.assertNull;
+import static org.junit.Assert.assertSame;
 import static org.junit.Assert.assertThrows;
 import static org.junit.Assert.assertTrue;
 
 import java.nio.ByteBuffer;
+import java.nio.ByteOrder;
 import morvane.io.nativexfer.CommandWriter;
+import morvane.io.nativexfer.NativeManager;
 import org.junit.Test;
 
 /** Image.allocate against the real libVistrel, with images made through the command stream. */
@@ -53,6 +56,7 @@ public class ImageTest {
             pixels.put(i, (byte) (i * 7));
         }
         ByteBuffer again = Image.allocate(id, 5, 3);
+        assertSame(pixels, again);
         for (int i = 0; i < again.capacity(); i++) {
             assertEquals("byte " + i, (byte) (i * 7), again.get(i));
         }
@@ -105,6 +109,109 @@ public class ImageTest {
         w.beginStatic(MANAGER, 2).putString("plan \u00e9t\u00e9.png").end();
         w.beginStatic(MANAGER, 3).putString("plan \u00e9t\u00e9.png").end();
         assertEquals(0, w.flush().getInt(0));
+        w.delete(id).flush();
+    }
+
+    /** A side long enough that malloc maps the bitmap on its own and unmaps it when it is freed. */
+    static final int BIG = 4096;
+
+    /** Where {@link #mark} writes: up to 64 different bytes spread over the buffer, first and last included. */
+    private static int[] marks(ByteBuffer b) {
+        int n = Math.min(64, b.capacity());
+        int[] at = new int[n];
+        for (int i = 0; i < n; i++) {
+            at[i] = (int) ((long) (b.capacity() - 1) * i / Math.max(1, n - 1));
+        }
+        return at;
+    }
+
+    private static void mark(ByteBuffer b, int seed) {
+        int[] at = marks(b);
+        for (int i = 0; i < at.length; i++) {
+            b.put(at[i], (byte) (seed + i));
+        }
+    }
+
+    private static void assertMarked(String name, ByteBuffer b, int seed) {
+        int[] at = marks(b);
+        for (int i = 0; i < at.length; i++) {
+            assertEquals(name + ", byte " + at[i], (byte) (seed + i), b.get(at[i]));
+        }
+    }
+
+    @Test
+    public void pixelsHeldByJavaOutliveTheImage() {
+        String[] ends = {"deleted", "allocated at another size", "allocated smaller"};
+        for (String end : ends) {
+            int id = newImage();
+            ByteBuffer pixels = Image.allocate(id, BIG, BIG);
+            assertNotNull(end, pixels);
+            mark(pixels, 3);
+            switch (end) {
+                case "deleted":
+                    w.delete(id).flush();
+                    break;
+                case "allocated at another size":
+                    assertEquals(BIG * 3 * (BIG / 2), Image.allocate(id, BIG, BIG / 2).capacity());
+                    break;
+                default:
+                    assertEquals(8, Image.allocate(id, 2, 1).capacity());
+                    break;
+            }
+            // Still readable and writable, as Java left it.
+            assertMarked(end, pixels, 3);
+            mark(pixels, 9);
+            assertMarked(end, pixels, 9);
+            if (!end.equals("deleted")) {
+                w.delete(id).flush();
+            }
+        }
+    }
+
+    @Test
+    public void pixelsAsTheResultBufferOfTheBatchThatDeletesTheImage() {
+        int id = newImage();
+        ByteBuffer pixels = Image.allocate(id, BIG, BIG).order(ByteOrder.nativeOrder());
+        int calc = nextId++;
+        ByteBuffer in = ByteBuffer.allocateDirect(64).order(ByteOrder.nativeOrder());
+        int calcKey = NativeManager.classKey(CALC);
+        in.put(CommandWriter.DELETE).putInt(id);
+        in.put(CommandWriter.CREATE).putInt(calcKey).putInt(calc);
+        in.put(CommandWriter.CALL).putInt(calcKey).putInt(calc).putInt(3).putDouble(1).putDouble(2).putDouble(3);
+        in.put(CommandWriter.CALL).putInt(calcKey).putInt(calc).putInt(1);
+        NativeManager.dispatch(in, pixels, 4, false, 0, 0);
+        assertEquals(1, pixels.getDouble(0), 0);
+        assertEquals(2, pixels.getDouble(8), 0);
+        assertEquals(3, pixels.getDouble(16), 0);
+        IllegalArgumentException gone = assertThrows(IllegalArgumentException.class, () -> Image.allocate(id, 1, 1));
+        assertTrue(gone.getMessage(), gone.getMessage().contains("object " + id + " does not exist"));
+        w.delete(calc).flush();
+    }
+
+    @Test
+    public void sizesBeyondAJavaBufferAreRefusedAndTheImageKept() {
+        int id = newImage();
+        ByteBuffer pixels = Image.allocate(id, 5, 3);
+        mark(pixels, 1);
+        int[][] sizes = {
+            {65536, 21846},     // 4 GiB + 128 KiB, which 32 bits would make 128 KiB
+            {32768, 21846},     // just past 2 GiB, which 32 bits would make negative
+            {46341, 46341},
+            {Integer.MAX_VALUE, 1},
+            {1, Integer.MAX_VALUE},
+            {Integer.MAX_VALUE, Integer.MAX_VALUE},
+        };
+        for (int[] size : sizes) {
+            String name = size[0] + " x " + size[1];
+            IllegalArgumentException e = assertThrows(name, IllegalArgumentException.class,
+                    () -> Image.allocate(id, size[0], size[1]));
+            String m = e.getMessage();
+            assertTrue(m, m.startsWith("Image.allocate: object " + id + ": " + name + " pixels of 24 bits need "));
+            assertTrue(m, m.endsWith("bytes, more than a Java buffer holds (2147483647)"));
+            assertEquals(name, 16, pitch(id));
+            assertSame(name, pixels, Image.allocate(id, 5, 3));
+            assertMarked(name, pixels, 1);
+        }
         w.delete(id).flush();
     }
 
