@@ -4,6 +4,9 @@
 #include "TestLayouts.h"
 #include "XTestWindow.h"
 
+#include "bridge/BatchBuilder.h"
+#include "bridge/NativeManager.h"
+#include "scene3d/java/nbRenderBuffer.h"
 #include "scene3d/surface/RenderFile.h"
 #include "scene3d/surface/RenderWindow.h"
 
@@ -216,6 +219,59 @@ TEST_F(RenderFileTest, BufferWithoutTargetKeepsPackedRgb)
     buffer->setSceneLayout(nullptr);
     EXPECT_FALSE(buffer->render());
     buffer->unref();
+}
+
+// The Java face: the update record, method 0's result byte, method 1 with
+// the stored name.
+TEST_F(RenderFileTest, ThroughTheStream)
+{
+    enum : std::uint32_t { kFileKey = 801, kWindowKey, kLayoutKey };
+    enum : std::uint32_t { kFile = 96001, kWindow, kLayout };
+    NativeManager::registerClassKey(kFileKey, "morvane.scene3d.nativebuffered.RenderFile");
+    NativeManager::registerClassKey(kWindowKey, "morvane.scene3d.nativebuffered.RenderWindow");
+    NativeManager::registerClassKey(kLayoutKey, "morvane.scene3d.nativebuffered.SceneLayout");
+    BatchBuilder make;
+    make.create(kWindowKey, kWindow).create(kFileKey, kFile);
+    std::vector<std::uint8_t> out(16, 0);
+    ASSERT_EQ(runBatch(make, 2, out), "");
+    auto* window = TransferStream::castObject<RenderWindow>(NativeManager::lookupObject(kWindow));
+    auto* file = TransferStream::castObject<nbRenderFile>(NativeManager::lookupObject(kFile));
+    ASSERT_TRUE(window && file);
+    XTestWindow x(256, 256);
+    ASSERT_TRUE(window->createWindowContext(x.native(), nullptr));
+    window->setSize(256, 256);
+    // The layout is not a stream object here; the record names none and the
+    // test sets it afterwards, as a layout reference would.
+    const std::string stored = (d_dir / "stored.png").string();
+    BatchBuilder update;
+    update.update(kFile).u32(0).u32(300).u32(200).u32(kWindow).utf16(std::u16string(stored.begin(), stored.end()));
+    ASSERT_EQ(runBatch(update, 1, out), "");
+    EXPECT_EQ(file->getFileName(), stored);
+    EXPECT_EQ(file->getSize(), (std::pair<std::uint32_t, std::uint32_t>{300, 200}));
+    EXPECT_EQ(file->getBackingSurface(), window);
+    file->setSceneLayout(d_layout);
+
+    struct Case {
+        const char* what;
+        std::string name;  // for method 0; empty: method 1 with the stored name
+        std::uint8_t result;
+    } cases[] = {{"named", (d_dir / "named.bmp").string(), 1},
+                 {"unknown extension", (d_dir / "named.qqq").string(), 0},
+                 {"stored name", "", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BatchBuilder call;
+        if (c.name.empty()) call.call(kFileKey, kFile, 1).u32(0);
+        else call.call(kFileKey, kFile, 0).utf16(std::u16string(c.name.begin(), c.name.end())).u32(0);
+        out.assign(16, 0xEE);
+        ASSERT_EQ(runBatch(call, 1, out), "");
+        EXPECT_EQ(out[0], c.result);
+    }
+    EXPECT_TRUE(fs::exists(d_dir / "named.bmp"));
+    EXPECT_TRUE(fs::exists(stored));
+    EXPECT_FALSE(fs::exists(d_dir / "named.qqq"));
+    NativeManager::deleteObject(kFile);
+    NativeManager::deleteObject(kWindow);
 }
 
 }  // namespace
