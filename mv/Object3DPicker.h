@@ -22,9 +22,9 @@
 // Frustum pick: a candidate partly inside is hit when one of its points, or
 // a vertex of one of its faces or an end of one of its edges, lies inside
 // the volume; or (not in wireframe mode) one of its faces meets a face of
-// the volume; or one of its edges or face outlines crosses a face of the
-// volume. Those hit come first, in candidate order, then every candidate
-// wholly inside, in candidate order.
+// the volume; or one of its edges (in wireframe mode also one of its face
+// outlines) crosses a face of the volume. Those hit come first, in
+// candidate order, then every candidate wholly inside, in candidate order.
 //
 // Coordinates: the ray, the volume and the camera are in world coordinates.
 // With the scene's model transform on, picking works in model coordinates as
