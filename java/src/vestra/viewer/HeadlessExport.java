@@ -83,6 +83,7 @@ public final class HeadlessExport {
             out.println("pick " + p[0] + "," + p[1] + ": " + (id == 0 ? "nothing" : s.describe(id)));
         }
         overlays.delete();
+        s.delete();
         rc.canvas.freeResources(view.window);
         view.delete();
         if (!written) {

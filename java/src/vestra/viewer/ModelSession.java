@@ -8,6 +8,7 @@ import java.util.ArrayList;
 import java.util.LinkedHashSet;
 import java.util.List;
 import java.util.Set;
+import morvane.io.nativexfer.CommandWriter;
 import vestra.fds.Box;
 import vestra.fds.FdsModel;
 import vestra.fds.FdsReader;
@@ -139,16 +140,15 @@ public final class ModelSession {
         view.sendCamera();
     }
 
-    /** The display under a window pixel (y down) of a window of the given size, or 0. */
+    /**
+     * The obstruction or vent seen at a window pixel (y down) of a window of
+     * the given size; 0 when there is none, or when what is seen there is
+     * something else (a raster cell).
+     */
     public int pick(double x, double y, int width, int height) {
         ViewCamera c = view.camera();
         int[] hits = picker.pickRay(c.pointAt(x, y, width, height, false), c.pointAt(x, y, width, height, true), 3);
-        for (int id : hits) {
-            if (upload.item(id) != null) {
-                return id;
-            }
-        }
-        return 0;
+        return hits.length > 0 && upload.item(hits[0]) != null ? hits[0] : 0;
     }
 
     /** The displays inside a window rectangle (y down), in the picker's order. */
@@ -212,6 +212,23 @@ public final class ModelSession {
 
     public Set<Integer> hidden() {
         return hidden;
+    }
+
+    /** Takes the model's displays out of the scene and deletes them, its materials and the picker. */
+    public void delete() {
+        CommandWriter w = view.writer();
+        List<Integer> all = upload.allIds();
+        view.scene.removeSceneObjects(all.stream().mapToInt(Integer::intValue).toArray());
+        for (int id : all) {
+            w.delete(id);
+        }
+        for (int id : upload.surfaceDisplays().values()) {
+            if (id != 0) {
+                w.delete(id);
+            }
+        }
+        w.delete(picker.id);
+        w.flush();
     }
 
     /** Method 0 (setSelected) or 1 (setShown) of a geometry display. */

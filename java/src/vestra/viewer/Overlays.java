@@ -2,14 +2,19 @@ package vestra.viewer;
 
 import java.util.ArrayList;
 import java.util.HashMap;
+import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
 import morvane.io.nativexfer.CommandWriter;
+import vestra.fds.Box;
 import vestra.fds.Device;
 import vestra.fds.FdsModel;
 import vestra.fds.Mesh;
 import vestra.fds.Obstruction;
 import vestra.fds.Rgb;
+import vestra.mv.displays.FDSObjRastDisplay;
+import vestra.mv.displays.GeomDisplay;
+import vestra.mv.displays.GridDisplay;
 import vestra.mv.displays.SurfaceDisplay;
 
 /**
@@ -20,27 +25,26 @@ import vestra.mv.displays.SurfaceDisplay;
  * hidden, so the cells are seen as FDS sees them).
  */
 final class Overlays {
-    static final String GRID = "vestra.mv.displays.GridDisplay";
-    static final String RASTER = "vestra.mv.displays.FDSObjRastDisplay";
     static final String POINT = "vestra.mv.displays.PointDisplay";
 
     static final float[] GRID_LINES = {0.75f, 0.78f, 0.83f, 1};
     static final float[] DEVICE = {0.85f, 0.1f, 0.1f, 1};
     static final float DEVICE_SIZE = 7;
+    static final float[] NO_TEXTURE_ORIGIN = {0, 0, 0};
 
     private final ModelSession session;
     private final CommandWriter w;
-    private final List<Integer> grids = new ArrayList<>();
+    private final List<GridDisplay> grids = new ArrayList<>();
     private final List<Integer> points = new ArrayList<>();
     private final List<Integer> materials = new ArrayList<>();
-    private final int raster;
+    private final FDSObjRastDisplay raster;
     private boolean rasterOn;
     private int rasterCells;
 
     private Overlays(ModelSession session, Ids ids) {
         this.session = session;
         this.w = session.view().writer();
-        raster = ids.next();
+        raster = new FDSObjRastDisplay(w, ids.next());
     }
 
     /** Makes the overlays of the session's model and puts them into its view. */
@@ -48,10 +52,8 @@ final class Overlays {
         Overlays o = new Overlays(session, ids);
         FdsModel m = session.model();
         ModelView view = session.view();
-        for (Mesh mesh : m.meshes()) {
-            int id = ids.next();
-            o.w.create(GRID, id);
-            o.grids.add(id);
+        for (int n = 0; n < m.meshes().size(); n++) {
+            o.grids.add(new GridDisplay(o.w, ids.next()));
         }
         o.sendGrids();
         for (Device d : m.devices()) {
@@ -61,20 +63,27 @@ final class Overlays {
                     .putFloat(DEVICE[1]).putFloat(DEVICE[2]).putFloat(DEVICE[3]).putFloat(DEVICE_SIZE).end();
             o.points.add(id);
         }
-        List<Integer> renderables = new ArrayList<>(o.grids);
-        renderables.addAll(o.points);
-        view.scene.addRenderables(renderables.stream().mapToInt(Integer::intValue).toArray());
-
-        o.w.create(RASTER, o.raster);
+        view.scene.addRenderables(o.renderables());
         o.rasterCells = o.sendRaster(ids);
-        view.scene.addSceneObjects(o.raster);
+        view.scene.addSceneObjects(o.raster.id);
         view.onCameraSwitched(o::sendGrids);
-
         if (rasterOn) {
             o.setRaster(true);
         }
         o.w.flush();
         return o;
+    }
+
+    private int[] renderables() {
+        int[] ids = new int[grids.size() + points.size()];
+        int n = 0;
+        for (GridDisplay g : grids) {
+            ids[n++] = g.id;
+        }
+        for (int id : points) {
+            ids[n++] = id;
+        }
+        return ids;
     }
 
     /** The number of blocked cells in the raster display. */
@@ -92,10 +101,10 @@ final class Overlays {
             return;
         }
         rasterOn = on;
-        w.beginCall(RASTER, raster, 2).putBoolean(on).end();
+        raster.setEnabled(on);
         for (int id : session.upload().obstructionIds()) {
             if (!session.hidden().contains(id)) {
-                w.beginCall(vestra.mv.displays.GeomDisplay.CLASS, id, 1).putBoolean(!on).end();
+                w.beginCall(GeomDisplay.CLASS, id, 1).putBoolean(!on).end();
             }
         }
     }
@@ -106,83 +115,73 @@ final class Overlays {
         ModelView view = session.view();
         for (int n = 0; n < meshes.size(); n++) {
             Mesh m = meshes.get(n);
-            w.beginUpdate(grids.get(n)).putRef(view.drawProps)
-                    .putDoubles(m.box().x0(), m.box().y0(), m.box().z0(), m.box().x1(), m.box().y1(), m.box().z1());
-            for (int a = 0; a < 3; a++) {
-                double[] lines = BlockedCells.gridLines(m, a);
-                w.putInt(lines.length).putDoubles(lines);
-            }
+            Box b = m.box();
             Rgb c = m.color();
-            w.putBoolean(false).putBoolean(true).putBoolean(true);
-            putColour(new float[] {c.r() / 255f, c.g() / 255f, c.b() / 255f, 1});
-            putColour(GRID_LINES);
-            w.putRef(view.cameraId()).end();
+            grids.get(n).update(view.drawProps, new double[] {b.x0(), b.y0(), b.z0(), b.x1(), b.y1(), b.z1()},
+                    BlockedCells.gridLines(m, 0), BlockedCells.gridLines(m, 1), BlockedCells.gridLines(m, 2), 0,
+                    null, true, true, new float[] {c.r() / 255f, c.g() / 255f, c.b() / 255f, 1}, GRID_LINES,
+                    view.cameraId());
         }
     }
 
     /**
-     * The raster record: per mesh, its cells in blocks by the colour of the
+     * The raster: per mesh, its blocked cells in blocks by the colour of the
      * obstruction that blocks them (its top face's), each colour a material
      * display of its own. Sent disabled.
      */
     private int sendRaster(Ids ids) {
         FdsModel m = session.model();
         List<Obstruction> obstructions = m.obstructions();
-        List<BlockedCells.Cells> perMesh = new ArrayList<>();
-        List<Map<Integer, List<Integer>>> blocks = new ArrayList<>();
         Map<Rgb, Integer> colours = new HashMap<>();
+        List<Map<Integer, int[]>> blocks = new ArrayList<>();
         int total = 0;
         for (Mesh mesh : m.meshes()) {
             BlockedCells.Cells cells = BlockedCells.of(mesh, obstructions);
-            Map<Integer, List<Integer>> byColour = new HashMap<>();
+            Map<Integer, List<Integer>> byColour = new LinkedHashMap<>();
             for (int c = 0; c < cells.count(); c++) {
                 Rgb rgb = obstructions.get(cells.owner()[c]).faceColor(Obstruction.ZMAX);
                 int material = colours.computeIfAbsent(rgb, k -> ids.next());
                 byColour.computeIfAbsent(material, k -> new ArrayList<>()).add(c);
             }
-            perMesh.add(cells);
-            blocks.add(byColour);
+            Map<Integer, int[]> meshBlocks = new LinkedHashMap<>();
+            for (Map.Entry<Integer, List<Integer>> e : byColour.entrySet()) {
+                int[] ijk = new int[3 * e.getValue().size()];
+                int k = 0;
+                for (int c : e.getValue()) {
+                    System.arraycopy(cells.ijk(), 3 * c, ijk, k, 3);
+                    k += 3;
+                }
+                meshBlocks.put(e.getKey(), ijk);
+            }
+            blocks.add(meshBlocks);
             total += cells.count();
         }
         if (total == 0) {
-            w.beginUpdate(raster).putBoolean(false).end();
+            raster.sendDisabled();
             return 0;
         }
         for (Map.Entry<Rgb, Integer> e : colours.entrySet()) {
             new SurfaceDisplay(w, e.getValue()).update(ModelUpload.rgba(e.getKey(), 1), null, 1, 1);
+            materials.add(e.getValue());
         }
-        w.beginUpdate(raster).putBoolean(true).putInt(total).putBoolean(false).putBoolean(true).putBoolean(false);
-        w.putInt(perMesh.size());
-        for (int n = 0; n < perMesh.size(); n++) {
-            int[] ijk = perMesh.get(n).ijk();
-            Map<Integer, List<Integer>> byColour = blocks.get(n);
-            w.putRef(grids.get(n)).putInt(byColour.size());
-            for (Map.Entry<Integer, List<Integer>> b : byColour.entrySet()) {
-                w.putRef(b.getKey()).putFloat(0).putFloat(0).putFloat(0).putInt(b.getValue().size());
-                for (int c : b.getValue()) {
-                    w.putInt(ijk[3 * c]).putInt(ijk[3 * c + 1]).putInt(ijk[3 * c + 2]);
-                }
+        for (int n = 0; n < blocks.size(); n++) {
+            FDSObjRastDisplay.Group g = raster.group(grids.get(n).id);
+            for (Map.Entry<Integer, int[]> b : blocks.get(n).entrySet()) {
+                g.block(b.getKey(), NO_TEXTURE_ORIGIN, b.getValue());
             }
-            w.putBoolean(false);
         }
-        w.end();
-        w.beginCall(RASTER, raster, 2).putBoolean(false).end();
-        materials.addAll(colours.values());
+        raster.send(false, true, null);
+        raster.setEnabled(false);
         return total;
-    }
-
-    private void putColour(float[] c) {
-        w.putFloat(c[0]).putFloat(c[1]).putFloat(c[2]).putFloat(c[3]);
     }
 
     /** Takes everything made here out of the view and deletes it. */
     void delete() {
         ModelView view = session.view();
-        view.scene.removeSceneObjects(raster);
-        List<Integer> renderables = new ArrayList<>(grids);
-        renderables.addAll(points);
-        view.scene.removeRenderables(renderables.stream().mapToInt(Integer::intValue).toArray());
-        w.delete(raster);
+        view.scene.removeSceneObjects(raster.id);
+        int[] renderables = renderables();
+        view.scene.removeRenderables(renderables);
+        w.delete(raster.id);
         for (int id : renderables) {
             w.delete(id);
         }
