@@ -4,7 +4,9 @@
 // the garbage collector frees it, in the machine's byte order: the number of
 // hits n, then n object identifiers, u32 each; an object without a live
 // identifier is reported as 0. No hit gives null. Caller errors raise
-// IllegalArgumentException or IllegalStateException and return null.
+// IllegalArgumentException or IllegalStateException and return null; so
+// does a call made while another call into the library is in progress.
+#include "bridge/CallGuard.h"
 #include "bridge/JavaExceptions.h"
 #include "bridge/NativeManager.h"
 #include "bridge/TransferStream.h"
@@ -149,7 +151,7 @@ extern "C" JNIEXPORT jobject JNICALL Java_vestra_mv_Object3DPicker_pickRayObject
                                                                                   jdouble x1, jdouble y1, jdouble z1,
                                                                                   jdouble tolerance)
 {
-    return guard<jobject>(env, "Object3DPicker.pickRayObjects", nullptr, [&] {
+    return guardedCall<jobject>(env, "Object3DPicker.pickRayObjects", nullptr, [&] {
         const double start[3] = {x0, y0, z0};
         const double end[3] = {x1, y1, z1};
         return pickRay(env, picker, start, end, tolerance);
@@ -162,7 +164,7 @@ extern "C" JNIEXPORT jobject JNICALL Java_vestra_mv_Object3DPicker_pickFrustumOb
     jdouble x5, jdouble y5, jdouble z5, jdouble x6, jdouble y6, jdouble z6, jdouble x7, jdouble y7, jdouble z7,
     jboolean mode)
 {
-    return guard<jobject>(env, "Object3DPicker.pickFrustumObjects", nullptr, [&] {
+    return guardedCall<jobject>(env, "Object3DPicker.pickFrustumObjects", nullptr, [&] {
         const double corners[24] = {x0, y0, z0, x1, y1, z1, x2, y2, z2, x3, y3, z3,
                                     x4, y4, z4, x5, y5, z5, x6, y6, z6, x7, y7, z7};
         return pickFrustum(env, picker, corners, mode != JNI_FALSE);
