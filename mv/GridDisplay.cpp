@@ -80,6 +80,12 @@ void GridDisplay::setModified(std::uint32_t mask)
     IRenderable::setModified(mask);
 }
 
+void GridDisplay::modified(Modifiable* source, std::uint32_t mask)
+{
+    if (d_camera && source == static_cast<Modifiable*>(d_camera)) d_wallsDirty = true;
+    else IRenderable::modified(source, mask);
+}
+
 BoundsCalculator<double>& GridDisplay::addBounds(BoundsCalculator<double>& calc)
 {
     if (d_box.isValid()) calc.addBox(d_box);

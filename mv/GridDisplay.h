@@ -14,8 +14,8 @@
 // stays (none at first).
 //
 // The display holds its camera, material display and draw properties by
-// counted reference and listens to the camera, so a new view reaches it
-// (and through it the scene) as a change.
+// counted reference and listens to the camera, so that a new view makes it
+// choose its walls again.
 #pragma once
 
 #include "core/BoundingBox3.h"
@@ -63,6 +63,9 @@ public:
 
     // Marks the walls for a new choice, then notifies.
     void setModified(std::uint32_t mask) override;
+    // A change of the camera only marks the walls: whoever draws the view
+    // hears of the camera itself, and the grid's box stays.
+    void modified(Modifiable* source, std::uint32_t mask) override;
     // The mesh box; nothing while it is empty.
     BoundsCalculator<double>& addBounds(BoundsCalculator<double>& calc) override;
     // Quads, grid lines and outline, all in the opaque pass; true.

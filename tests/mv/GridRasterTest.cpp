@@ -346,11 +346,16 @@ TEST_F(Displays, WallsAreChosenAgainOnlyAfterAChange)
     EXPECT_EQ(grid.wallChoices(), 1u);
     EXPECT_TRUE(grid.wallVisible(1));
 
-    // The camera moves: chosen again, once.
+    // The camera moves: chosen again, once. The grid's own listeners are
+    // not told: its box stays, and the view's holders hear the camera.
+    Recorder rec;
+    grid.addListener(&rec);
     BatchBuilder move;
     cameraUpdate(move, id(1), {100, 0, 0}, {0, 0, 0}, {0, 0, 1}, 1, 500, 100);
     ASSERT_EQ(run(move, 1), "");
     EXPECT_TRUE(grid.wallsDirty());
+    EXPECT_TRUE(rec.events.empty());
+    grid.removeListener(&rec);
     grid.updateWalls();
     grid.updateWalls();
     EXPECT_EQ(grid.wallChoices(), 2u);
