@@ -132,9 +132,8 @@ void BM_SaveBmp(benchmark::State& state)
 // Compares a few tiles of a huge export with the same view rendered at the
 // window's size: the sheet is smooth, so sampling the window frame at the
 // matching place must give nearly the same colour.
-int hugeExport(const std::string& dir)
+int hugeExport(const std::string& dir, std::uint32_t w, std::uint32_t h)
 {
-    const std::uint32_t w = 40000, h = 30000;
     const std::string name = dir + "/huge.bmp";
     const std::uint64_t before = statusBytes("VmRSS:");
     resetPeak();
@@ -171,7 +170,7 @@ int hugeExport(const std::string& dir)
                 ++bad;
         }
     std::printf("huge export: %d of %d sampled pixels match the window frame\n", checked - bad, checked);
-    std::filesystem::remove(name);
+    if (bad == 0) std::filesystem::remove(name);
     return bad == 0 ? 0 : 1;
 }
 
@@ -199,7 +198,10 @@ int main(int argc, char** argv)
     g_layout->insertLayer(&bench.scene(), 0, true);
     bench.showAll();
 
-    if (argc == 3 && std::strcmp(argv[1], "--huge") == 0) return hugeExport(argv[2]);
+    // --huge DIR [WIDTH HEIGHT]: one export of that size (40 000 x 30 000 by default).
+    if (argc >= 3 && std::strcmp(argv[1], "--huge") == 0)
+        return hugeExport(argv[2], argc == 5 ? std::uint32_t(std::stoul(argv[3])) : 40000,
+                          argc == 5 ? std::uint32_t(std::stoul(argv[4])) : 30000);
 
     char dir[] = "/tmp/vistrel-export-bench-XXXXXX";
     if (!mkdtemp(dir)) return 1;

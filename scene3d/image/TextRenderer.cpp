@@ -183,7 +183,7 @@ bool TextRenderer::begin(RenderSurface* surface)
 
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
-    glLoadIdentity();
+    surface->loadProjectionStart();
     glOrtho(v.d_x, static_cast<double>(v.d_x) + v.d_width, v.d_y, static_cast<double>(v.d_y) + v.d_height, 0.0, 1.0);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();

@@ -1,5 +1,7 @@
 #include "scene3d/surface/RenderSurface.h"
 
+#include <GL/gl.h>
+
 #include "scene3d/view/ISceneLayout.h"
 #include "scene3d/gl/SharedContext.h"
 
@@ -68,4 +70,10 @@ bool RenderSurface::prepareFrame()
     if (++d_frameNumber == 0) d_frameNumber = 1;
     d_invalid = false;
     return true;
+}
+
+void RenderSurface::loadProjectionStart() const
+{
+    if (const double* adjustment = projectionAdjustment()) glLoadMatrixd(adjustment);
+    else glLoadIdentity();
 }

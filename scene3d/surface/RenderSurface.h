@@ -49,6 +49,14 @@ public:
     // The part of the surface the frame being drawn can change (a tile of a
     // virtual surface), or none when the whole surface can change.
     virtual std::optional<Viewport> drawnPart() const { return std::nullopt; }
+    // After setViewport: a matrix (column-major) that projections must be
+    // multiplied by from the left, because the viewport was larger than GL
+    // takes and only the drawn part of it became GL's viewport; null when GL
+    // has the viewport as given.
+    virtual const double* projectionAdjustment() const { return nullptr; }
+    // Loads GL's current matrix with the adjustment (identity when none): the
+    // start of every projection drawn on this surface.
+    void loadProjectionStart() const;
 
     void setSceneLayout(ISceneLayout* layout);
     ISceneLayout* getSceneLayout() const { return d_layout; }

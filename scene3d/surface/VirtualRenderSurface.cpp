@@ -5,6 +5,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -99,7 +100,29 @@ bool VirtualRenderSurface::setViewport(const Viewport& viewport)
     const int dy = static_cast<int>(d_currentTile->d_y0);
     glEnable(GL_SCISSOR_TEST);
     glScissor(visible->d_x - dx, visible->d_y - dy, visible->d_width, visible->d_height);
-    glViewport(viewport.d_x - dx, viewport.d_y - dy, viewport.d_width, viewport.d_height);
+    // A viewport past GL's limits (an export wider than the largest viewport)
+    // would be clamped and distort the picture: GL gets the drawn part as its
+    // viewport, and projections are adjusted to map the whole onto it.
+    const std::pair<std::uint32_t, std::uint32_t> limit = d_backing->maxViewportDims();
+    const auto fits = [](long long origin, long long size, std::uint32_t max) {
+        return size <= static_cast<long long>(max) && origin >= -static_cast<long long>(max) &&
+               origin + size <= static_cast<long long>(max);
+    };
+    d_adjusted = !fits(viewport.d_x - dx, viewport.d_width, limit.first) ||
+                 !fits(viewport.d_y - dy, viewport.d_height, limit.second);
+    if (!d_adjusted) {
+        glViewport(viewport.d_x - dx, viewport.d_y - dy, viewport.d_width, viewport.d_height);
+        return true;
+    }
+    glViewport(visible->d_x - dx, visible->d_y - dy, visible->d_width, visible->d_height);
+    // ndc' = ndc * W / w + (2 (X - x) + W) / w - 1 on each axis, for the
+    // viewport (X, W) and the drawn part (x, w).
+    const double sx = double(viewport.d_width) / visible->d_width;
+    const double sy = double(viewport.d_height) / visible->d_height;
+    const double tx = (2.0 * (double(viewport.d_x) - visible->d_x) + viewport.d_width) / visible->d_width - 1.0;
+    const double ty = (2.0 * (double(viewport.d_y) - visible->d_y) + viewport.d_height) / visible->d_height - 1.0;
+    const double adjustment[16] = {sx, 0, 0, 0, 0, sy, 0, 0, 0, 0, 1, 0, tx, ty, 0, 1};
+    std::copy(adjustment, adjustment + 16, d_adjustment);
     return true;
 }
 

@@ -38,6 +38,7 @@ public:
     float readDepth(std::uint32_t x, std::uint32_t y) override;
     // During a tiled render: the part of the current tile being drawn.
     std::optional<Viewport> drawnPart() const override { return d_currentClip; }
+    const double* projectionAdjustment() const override { return d_adjusted ? d_adjustment : nullptr; }
 
     // Collects a drawn tile: `inTile` is the drawn part in tile coordinates,
     // `onSurface` the same pixels in this surface's coordinates.
@@ -58,6 +59,8 @@ protected:
     ConcreteRenderSurface* d_backing = nullptr;   // counted, or null
     std::optional<TileList::Tile> d_currentTile;  // during a frame
     std::optional<Viewport> d_currentClip;        // the part of the current tile being drawn
+    bool d_adjusted = false;                      // the last viewport was too large for GL
+    double d_adjustment[16];                      // then: its NDC onto the drawn part's NDC
     TileList d_tiles;
     std::uint32_t d_tilesWidth = 0;               // sizes the tile list was made for
     std::uint32_t d_tilesHeight = 0;

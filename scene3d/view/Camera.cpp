@@ -207,7 +207,8 @@ bool Camera::bind(RenderSurface* surface)
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) columnMajor[4 * c + r] = m[4 * r + c];
     glMatrixMode(GL_PROJECTION);
-    glLoadMatrixd(columnMajor);
+    surface->loadProjectionStart();
+    glMultMatrixd(columnMajor);
     return true;
 }
 

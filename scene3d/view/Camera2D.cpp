@@ -9,7 +9,7 @@ bool Camera2D::bind(RenderSurface* surface)
     if (!IBindable::bind(surface)) return false;
     const auto size = surface->getSize();
     glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
+    surface->loadProjectionStart();
     // An empty surface has no pixel space; GL would refuse the projection.
     if (size.first > 0 && size.second > 0)
         glOrtho(0.0, static_cast<double>(size.first), 0.0, static_cast<double>(size.second), -1.0, 1.0);

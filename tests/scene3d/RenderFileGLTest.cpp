@@ -221,6 +221,32 @@ TEST_F(RenderFileTest, BufferWithoutTargetKeepsPackedRgb)
     buffer->unref();
 }
 
+// Wider than GL's largest viewport (16384 here): the picture must still be
+// the gradient of the whole width, not one clamped to the limit.
+TEST_F(RenderFileTest, WiderThanTheLargestViewport)
+{
+    GLint limit[2] = {0, 0};
+    ASSERT_TRUE(d_backing->makeCurrent());
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, limit);
+    const int width = limit[0] + 700, height = 40;
+    d_file->setSize(std::uint32_t(width), std::uint32_t(height));
+    const std::string name = (d_dir / "wide.bmp").string();
+    ASSERT_TRUE(d_file->renderToFile(name, nullptr));
+    FIBITMAP* bitmap = FreeImage_Load(FIF_BMP, name.c_str(), 0);
+    ASSERT_NE(bitmap, nullptr);
+    ASSERT_EQ(int(FreeImage_GetWidth(bitmap)), width);
+    // Below the triangle the pattern is red = x / width, green = y / height.
+    const int y = 3;
+    for (double f : {0.02, 0.3, 0.5, 0.7, 0.98}) {
+        const int x = int(f * width);
+        const BYTE* p = FreeImage_GetScanLine(bitmap, y) + 3 * x;
+        EXPECT_NEAR(p[FI_RGBA_RED], (x + 0.5) / width * 255, 3) << "x " << x;
+        EXPECT_NEAR(p[FI_RGBA_GREEN], (y + 0.5) / height * 255, 3) << "x " << x;
+        EXPECT_NEAR(p[FI_RGBA_BLUE], 0, 3) << "x " << x;
+    }
+    FreeImage_Unload(bitmap);
+}
+
 // The Java face: the update record, method 0's result byte, method 1 with
 // the stored name.
 TEST_F(RenderFileTest, ThroughTheStream)
