@@ -404,7 +404,7 @@ TEST_F(Dispatch, Object3DAddBounds)
 
 TEST(Registry, RegisteredClassNames)
 {
-    // Every Java class the library mirrors; grows as classes are added.
+    // Every Java class the library mirrors: all 42 of them.
     const std::vector<std::string> expected = {
         "morvane.scene3d.nativebuffered.ARenderSurface",
         "morvane.scene3d.nativebuffered.AxesScene",
@@ -430,9 +430,23 @@ TEST(Registry, RegisteredClassNames)
         "morvane.scene3d.nativebuffered.Viewport",
         "morvane.scene3d.nativebuffered.VirtualRenderSurface",
         "morvane.scene3d.nativebuffered.theSceneLayout",
+        "vestra.mv.ConfigureBGImageDlg.ImageEditor.PointTool",
+        "vestra.mv.ConfigureBGImageDlg.ImageEditor.ToolDisplay",
+        "vestra.mv.CursorTool",
         "vestra.mv.ModelScene",
+        "vestra.mv.Object3DPicker",
+        "vestra.mv.Origin",
+        "vestra.mv.SnapToGrid",
+        "vestra.mv.ToolLayer",
         "vestra.mv.VestraDrawProps",
+        "vestra.mv.displays.BufferModelImageDisplay",
+        "vestra.mv.displays.FDSObjRastDisplay",
+        "vestra.mv.displays.FileModelImageDisplay",
+        "vestra.mv.displays.FloorDisplay",
         "vestra.mv.displays.GeomDisplay",
+        "vestra.mv.displays.GridDisplay",
+        "vestra.mv.displays.ModelImageDisplay",
+        "vestra.mv.displays.PointDisplay",
         "vestra.mv.displays.SurfaceDisplay",
     };
     std::vector<std::string> names;
