@@ -32,51 +32,40 @@ public final class HeadlessExport {
         ModelSession.Times times = new ModelSession.Times();
         times.read = readNanos;
         int[] win = windowSize(options.width(), options.height());
-        RenderCanvas rc;
-        try {
-            rc = RenderCanvas.open(win[0], win[1]);
+        try (HeadlessCanvas canvas = HeadlessCanvas.open(win[0], win[1])) {
+            return draw(options, model, m, times, canvas, out, err);
         } catch (IllegalStateException e) {
             err.println("vestra: " + e.getMessage());
             return 1;
         }
-        try (rc) {
-            return draw(options, model, m, times, rc, out, err);
-        }
     }
 
-    private static int draw(ViewerOptions options, Path model, FdsModel m, ModelSession.Times times, RenderCanvas rc,
-            PrintStream out, PrintStream err) {
+    private static int draw(ViewerOptions options, Path model, FdsModel m, ModelSession.Times times,
+            HeadlessCanvas canvas, PrintStream out, PrintStream err) {
         CommandWriter w = new CommandWriter(1 << 20, 1 << 12);
         Ids ids = new Ids(1);
-        ModelView view = new ModelView(w, ids, rc.canvas.getWidth(), rc.canvas.getHeight());
-        if (rc.canvas.initResources(view.window, 0) != 1) {
-            err.println("vestra: no OpenGL context for the export window");
-            return 1;
-        }
+        ModelView view = new ModelView(w, ids, canvas.width(), canvas.height());
+        canvas.bind(view.window);
         view.camera().setPerspective(!options.ortho());
         view.setModes(view.modes().withLighting(!options.view().axisAligned()));
         double aspect = (double) options.width() / options.height();
         ModelSession s = ModelSession.show(model, m, view, ids, options.view(), aspect, times);
         Overlays overlays = Overlays.add(s, ids, options.raster());
-        long exportNanos;
-        boolean written;
-        if (!rc.canvas.lock()) {
-            err.println("vestra: the export window cannot be drawn into");
-            return 1;
-        }
-        try {
+        long[] exportNanos = new long[1];
+        boolean[] written = new boolean[1];
+        canvas.draw(() -> {
             s.renderFirstFrame();
             long t0 = System.nanoTime();
-            written = view.export(options.export(), options.width(), options.height());
-            exportNanos = System.nanoTime() - t0;
-        } finally {
-            rc.canvas.unlock();
-        }
+            written[0] = view.export(options.export(), options.width(), options.height());
+            exportNanos[0] = System.nanoTime() - t0;
+        });
         Path name = model.getFileName();
+        // The launcher's echo of the command line ends without a newline.
+        out.println();
         out.println(Report.loaded(name == null ? model.toString() : name.toString(), m));
         out.println("read " + Report.ms(times.read) + ", displays " + Report.ms(times.displays) + ", filing "
                 + Report.ms(times.filing) + ", first frame " + Report.ms(times.firstFrame) + ", export "
-                + options.width() + "x" + options.height() + " " + Report.ms(exportNanos));
+                + options.width() + "x" + options.height() + " " + Report.ms(exportNanos[0]));
         if (options.pick() != null) {
             int[] p = options.pick();
             int id = s.pick(p[0] + 0.5, p[1] + 0.5, options.width(), options.height());
@@ -84,9 +73,9 @@ public final class HeadlessExport {
         }
         overlays.delete();
         s.delete();
-        rc.canvas.freeResources(view.window);
+        canvas.unbind(view.window);
         view.delete();
-        if (!written) {
+        if (!written[0]) {
             err.println("vestra: could not write " + options.export()
                     + " (the extension names no image format the library writes, or the file is not writable)");
             return 1;
