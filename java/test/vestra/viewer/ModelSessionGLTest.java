@@ -244,6 +244,17 @@ public class ModelSessionGLTest {
     }
 
     @Test
+    public void wireframeDrawsEdgesOnlyAndPicksByThem() throws Exception {
+        view.setModes(view.modes().withWireframe(true));
+        BufferedImage shot = screen();
+        assertTrue("through the table's top to the background", near(colourAt(shot, 1.3, 1.3, 1), 219, 226, 237));
+        assertEquals("no faces in wireframe", "nothing", pickAt(1.3, 1.3, 1));
+        assertEquals("OBST 'Table' from small.fds line 3", pickAt(1.0, 1.5, 1));
+        view.setModes(view.modes().withWireframe(false));
+        assertTrue(near(colourAt(screen(), 1.3, 1.3, 1), 255, 0, 0));
+    }
+
+    @Test
     public void exportWritesTheViewAtTheAskedSize() throws Exception {
         Path dir = Files.createTempDirectory("viewer-export");
         Path png = dir.resolve("big view.png");
