@@ -50,7 +50,7 @@ public:
                                std::to_string(d_total) + " announced");
         requireItems(d_stream, c, 12, "cells");
         block.cells.resize(std::size_t(c) * 3);
-        d_stream.readUInts(block.cells.data(), block.cells.size());
+        if (c > 0) d_stream.readUInts(block.cells.data(), block.cells.size());
         d_cells += c;
         if (c > 0 && !grid)
             throw CommandError("cell block " + std::to_string(index) + " has cells but its grid does not resolve");

@@ -25,7 +25,7 @@ std::uint32_t readCount(TransferStream& stream, std::size_t itemBytes, const cha
 void readDoubleList(TransferStream& stream, std::vector<double>& list, const char* what)
 {
     list.resize(readCount(stream, sizeof(double), what));
-    stream.readDoubles(list.data(), list.size());
+    if (!list.empty()) stream.readDoubles(list.data(), list.size());
 }
 
 }  // namespace
