@@ -59,9 +59,10 @@ public final class ViewerWindow {
     }
 
     /** Opens the window on the model read from {@code file}; returns at once, the window lives on AWT's thread. */
-    public static void open(ViewerOptions options, Path file, FdsModel model) {
+    public static ViewerWindow open(ViewerOptions options, Path file, FdsModel model) {
         ViewerWindow v = new ViewerWindow(options);
         SwingUtilities.invokeLater(() -> v.show(file, model));
+        return v;
     }
 
     private void show(Path file, FdsModel model) {
@@ -172,6 +173,11 @@ public final class ViewerWindow {
 
     RenderComponent canvas() {
         return canvas;
+    }
+
+    /** The status line as shown. */
+    String status() {
+        return status.getText();
     }
 
     void setStatus(String text) {
@@ -305,6 +311,12 @@ public final class ViewerWindow {
     }
 
     private void quit() {
+        close();
+        System.exit(0);
+    }
+
+    /** Lets the library go, waits for the work queued before, and closes the window. */
+    void close() {
         onLibrary(() -> {
             if (view != null) {
                 canvas.freeResources(view.window);
@@ -317,6 +329,5 @@ public final class ViewerWindow {
             Thread.currentThread().interrupt();
         }
         frame.dispose();
-        System.exit(0);
     }
 }
