@@ -48,6 +48,7 @@ public final class ModelSession {
     private final Times times;
     private final Set<Integer> selected = new LinkedHashSet<>();
     private final Set<Integer> hidden = new LinkedHashSet<>();
+    private boolean obstructionsShown = true;
 
     private ModelSession(Path file, FdsModel model, ModelView view, ModelUpload upload, Object3DPicker picker,
             Times times) {
@@ -202,12 +203,30 @@ public final class ModelSession {
         }
     }
 
-    /** Shows every hidden display again. */
+    /** Shows every hidden display again (obstructions only while they are not put aside). */
     public void showAll() {
         for (int id : hidden) {
-            call(id, 1, true);
+            if (obstructionsShown || upload.item(id).kind().equals("VENT")) {
+                call(id, 1, true);
+            }
         }
         hidden.clear();
+    }
+
+    /**
+     * Puts every obstruction aside (the blocked cells show in their place)
+     * or back; those hidden by the user stay hidden.
+     */
+    public void setObstructionsShown(boolean shown) {
+        if (shown == obstructionsShown) {
+            return;
+        }
+        obstructionsShown = shown;
+        for (int id : upload.obstructionIds()) {
+            if (!hidden.contains(id)) {
+                call(id, 1, shown);
+            }
+        }
     }
 
     public Set<Integer> hidden() {

@@ -13,7 +13,6 @@ import vestra.fds.Mesh;
 import vestra.fds.Obstruction;
 import vestra.fds.Rgb;
 import vestra.mv.displays.FDSObjRastDisplay;
-import vestra.mv.displays.GeomDisplay;
 import vestra.mv.displays.GridDisplay;
 import vestra.mv.displays.SurfaceDisplay;
 
@@ -102,11 +101,7 @@ final class Overlays {
         }
         rasterOn = on;
         raster.setEnabled(on);
-        for (int id : session.upload().obstructionIds()) {
-            if (!session.hidden().contains(id)) {
-                w.beginCall(GeomDisplay.CLASS, id, 1).putBoolean(!on).end();
-            }
-        }
+        session.setObstructionsShown(!on);
     }
 
     /** The grid displays' records; again when the view takes the other camera. */

@@ -237,6 +237,12 @@ public class ModelSessionGLTest {
         assertTrue("no cell at the shelf's far edge", near(colourAt(cells, 3.6, 2.2, 1.5), 0, 160, 0));
         assertTrue(near(colourAt(cells, 1.3, 1.3, 1), 255, 0, 0));
         assertEquals("cells are not the model's displays", "nothing", pickAt(1.5, 1.5, 1));
+        // Showing what was hidden keeps the obstructions aside while the cells show.
+        session.select(List.of(session.upload().ventIds().get(0)));
+        session.hideSelected();
+        session.showAll();
+        assertEquals("nothing", pickAt(1.5, 1.5, 1));
+        assertEquals("VENT (no ID) from small.fds line 5", pickAt(0.5, 0.5, 0));
         overlays.setRaster(false);
         render();
         assertEquals("OBST 'Table' from small.fds line 3", pickAt(1.5, 1.5, 1));
