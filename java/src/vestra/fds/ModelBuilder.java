@@ -341,12 +341,13 @@ final class ModelBuilder implements NamelistParser.Sink {
             domain = domain == null ? m.box() : domain.union(m.box());
         }
 
-        List<Box> holes = new ArrayList<>();
+        List<Box> holeBoxes = new ArrayList<>();
         for (HoleDraft h : holeDrafts) {
             for (double[] o : offsets(h.multId, "HOLE", h.line)) {
-                holes.add(shift(h.box, o));
+                holeBoxes.add(shift(h.box, o));
             }
         }
+        HoleIndex holes = new HoleIndex(holeBoxes);
 
         List<Obstruction> obstructions = new ArrayList<>(obstDrafts.size());
         for (ObstDraft d : obstDrafts) {
@@ -358,7 +359,7 @@ final class ModelBuilder implements NamelistParser.Sink {
                     continue;
                 }
                 List<Box> pieces = List.of(b);
-                for (Box h : holes) {
+                for (Box h : holes.near(b)) {
                     if (h.cuts(b)) {
                         List<Box> next = new ArrayList<>();
                         for (Box p : pieces) {
