@@ -11,8 +11,10 @@ import java.awt.image.BufferedImage;
 import java.nio.ByteBuffer;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.ArrayList;
 import java.util.List;
 import java.util.Set;
+import java.util.concurrent.atomic.AtomicBoolean;
 import javax.imageio.ImageIO;
 import morvane.io.nativexfer.CommandWriter;
 import morvane.scene3d.nativebuffered.RenderComponent;
@@ -258,6 +260,44 @@ public class ModelSessionGLTest {
         assertEquals("OBST 'Table' from small.fds line 3", pickAt(1.0, 1.5, 1));
         view.setModes(view.modes().withWireframe(false));
         assertTrue(near(colourAt(screen(), 1.3, 1.3, 1), 255, 0, 0));
+    }
+
+    @Test
+    public void exportReportsItsTilesWhileItRuns() throws Exception {
+        Path png = Files.createTempFile("big", ".png");
+        AtomicBoolean done = new AtomicBoolean();
+        AtomicBoolean written = new AtomicBoolean();
+        Thread export = new Thread(() -> {
+            assertTrue(canvas.lock());
+            try {
+                written.set(view.export(png, 4000, 3000));
+            } finally {
+                canvas.unlock();
+                done.set(true);
+            }
+        });
+        List<Long> seen = new ArrayList<>();
+        export.start();
+        while (!done.get()) {
+            long p = RenderFile.exportProgress();
+            if (p != 0 && (seen.isEmpty() || seen.get(seen.size() - 1) != p)) {
+                seen.add(p);
+            }
+            Thread.onSpinWait();
+        }
+        export.join();
+        assertTrue(written.get());
+        assertFalse("progress seen while the tiles were drawn", seen.isEmpty());
+        int total = RenderFile.tilesTotal(seen.get(0));
+        assertTrue("a picture this big takes many tiles: " + total, total > 1);
+        int last = 0;
+        for (long p : seen) {
+            assertEquals(total, RenderFile.tilesTotal(p));
+            assertTrue(RenderFile.tilesDone(p) >= last && RenderFile.tilesDone(p) <= total);
+            last = RenderFile.tilesDone(p);
+        }
+        assertEquals(0, RenderFile.exportProgress());
+        Files.delete(png);
     }
 
     @Test
