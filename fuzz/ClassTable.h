@@ -6,6 +6,7 @@
 //   n the name of a file to write (from the palette only, or none)
 //   [ ... ]   u32 count n, then n times the group
 //   ?( ... )  u8 flag, then the group when the flag is not 0
+//   z( ... )  u32, then the group when it is not 0
 //   s( ... )  a string, then the group when the string is not none
 //   Q         the four counted primitive lists of a geometry display
 //   a reference to a live object, preferring the kinds named by its letter:
@@ -76,7 +77,7 @@ inline const std::vector<ClassLayout>& classTable()
         {"vestra.mv.ToolLayer", "P", {}, {}},
         {"vestra.mv.VestraDrawProps", "bbbbb", {}, {}},
         {"vestra.mv.displays.BufferModelImageDisplay", VISTREL_IMAGE_RECORD " I", {}, {}},
-        {"vestra.mv.displays.FDSObjRastDisplay", "?(u bb ?(ffff) [G [m fff [uuu]] ?(m fff [uuu])])", {"b", "b", "b"},
+        {"vestra.mv.displays.FDSObjRastDisplay", "?(z(bb ?(ffff) [G [m fff [uuu]] ?(m fff [uuu])]))", {"b", "b", "b"},
          {}},
         {"vestra.mv.displays.FileModelImageDisplay", VISTREL_IMAGE_RECORD " s", {}, {}},
         {"vestra.mv.displays.FloorDisplay", "M", {}, {}},

@@ -255,6 +255,12 @@ private:
             }
             case 'i': put32(static_cast<std::uint32_t>(integer())); break;
             case 'u': put32(count(8)); break;
+            case 'z': {
+                const std::uint32_t n = count(8);
+                last = n != 0;
+                put32(n);
+                break;
+            }
             case 'f': putFloat(toFloat(real())); break;
             case 'd': putDouble(real()); break;
             case 's': last = string(false); break;
@@ -264,7 +270,7 @@ private:
                 const std::uint32_t n = count(4);
                 put32(n);
                 // A huge count is written with a few entries only.
-                const std::uint32_t written = n > 16 ? 2 : n;
+                const std::uint32_t written = n > 16 && !d_validOnly ? 2 : n;
                 const char* end = p;
                 for (std::uint32_t i = 0; i < written; ++i) end = write(p);
                 if (written == 0) end = skip(p);
@@ -276,7 +282,7 @@ private:
                 const char kind = *p ? *p++ : 'o';
                 const std::uint32_t n = count(6);
                 put32(n);
-                for (std::uint32_t i = 0; i < (n > 16 ? 2 : n); ++i) reference(kind);
+                for (std::uint32_t i = 0; i < (n > 16 && !d_validOnly ? 2 : n); ++i) reference(kind);
                 break;
             }
             default: reference(c); break;
@@ -309,7 +315,7 @@ private:
             put32(n);
         }
         for (int list = 0; list < 4; ++list)
-            for (std::uint32_t i = 0; i < (counts[list] > 16 ? 1 : counts[list]); ++i) {
+            for (std::uint32_t i = 0; i < (counts[list] > 16 && !d_validOnly ? 1 : counts[list]); ++i) {
                 write("m ?(ffff) ff ddd");
                 for (int v = 0; v < 4 - list; ++v) write("ddd");
             }
@@ -407,8 +413,12 @@ private:
                 const std::size_t n = std::strlen(suffix);
                 if (name.size() >= n && name.compare(name.size() - n, n, suffix) == 0) fits.push_back(id);
             }
-        if (!fits.empty() && v % 8 < 6) {
+        if (!fits.empty() && (v % 8 < 6 || d_validOnly)) {
             put32(fits[d_choices.byte() % fits.size()]);
+            return;
+        }
+        if (d_validOnly && !kinds.empty()) {
+            put32(0);
             return;
         }
         put32(pickLive());

@@ -10,6 +10,7 @@
 
 #include "MvRecords.h"
 
+#include "core/Object3D.h"
 #include "mv/Object3DPicker.h"
 #include "scene3d/surface/RenderWindow.h"
 
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -174,36 +176,53 @@ int main(int argc, char** argv)
     std::printf("%zu concrete classes; resident at the start: %.1f MB\n", concrete.size(), rssMb());
 
     // Create, update, call, delete: the object's own methods, or those of
-    // the key that serves it (cameras, layouts, surfaces, 3D objects).
+    // the key that serves it (cameras, layouts, surfaces, 3D objects); no
+    // call for a class that no key serves.
+    constexpr std::size_t kNoMethods = ~std::size_t(0);
+    std::vector<std::size_t> serving(table.size(), kNoMethods);
+    for (std::uint32_t id = 1; id < next; ++id) {
+        const auto c = static_cast<std::size_t>(CommandGenerator::classOf(id));
+        const std::string name = table[c].name;
+        INativeObject* object = NativeManager::lookupObject(id);
+        if (!table[c].methods.empty()) serving[c] = c;
+        else if (name.find("Camera") != std::string::npos)
+            serving[c] = CommandGenerator::indexOf("morvane.scene3d.nativebuffered.Camera");
+        else if (name.find("SceneLayout") != std::string::npos)
+            serving[c] = CommandGenerator::indexOf("morvane.scene3d.nativebuffered.SceneLayout");
+        else if (name.find("RenderWindow") != std::string::npos)
+            serving[c] = CommandGenerator::indexOf("morvane.scene3d.nativebuffered.ARenderSurface");
+        else if (TransferStream::castObject<Object3D>(object))
+            serving[c] = CommandGenerator::indexOf("morvane.scene3d.nativebuffered.Object3D");
+    }
     std::uint64_t refused = 0;
+    std::map<std::string, std::pair<std::uint64_t, std::string>> refusals;  // class -> count, first message
     std::vector<std::uint8_t> out(4096);
     std::string error;
     stage("cycles", cycles, [&](std::uint64_t i) {
         const std::size_t c = concrete[i % concrete.size()];
         const std::string name = table[c].name;
-        std::size_t methodKey = c;
-        if (table[c].methods.empty()) {
-            const char* serving = "morvane.scene3d.nativebuffered.Object3D";
-            if (name.find("Camera") != std::string::npos) serving = "morvane.scene3d.nativebuffered.Camera";
-            else if (name.find("SceneLayout") != std::string::npos) serving = "morvane.scene3d.nativebuffered.SceneLayout";
-            else if (name.find("RenderWindow") != std::string::npos) serving = "morvane.scene3d.nativebuffered.ARenderSurface";
-            methodKey = CommandGenerator::indexOf(serving);
-        }
+        const std::size_t methodKey = serving[c];
         generator.reset();
         generator.create(c, kCycleId);
         generator.update(kCycleId, static_cast<int>(c));
-        const std::size_t methods = table[methodKey].methods.size();
-        generator.call(kCycleId, methodKey, methods ? choices.below(static_cast<std::uint32_t>(methods)) : 0);
+        if (methodKey != kNoMethods)
+            generator.call(kCycleId, methodKey,
+                           choices.below(static_cast<std::uint32_t>(table[methodKey].methods.size())));
         generator.remove(kCycleId);
-        if (!NativeManager::dispatch(generator.batch().data(), generator.batch().size(), out.data(), out.size(), 4,
-                                     false, 0, 0, &error)) {
+        const bool ran = NativeManager::dispatch(generator.batch().data(), generator.batch().size(), out.data(),
+                                                 out.size(), generator.count(), false, 0, 0, &error);
+        if (!ran || NativeManager::lookupObject(kCycleId)) {
             ++refused;
+            auto& [n, first] = refusals[name];
+            if (n++ == 0) first = ran ? "the object outlived its delete" : error;
             NativeManager::deleteObject(kCycleId);
         }
     });
-    std::printf("         %llu cycles refused a command (a key that does not serve the class, a reference of "
-                "the wrong kind)\n",
+    std::printf("         %llu cycles refused a command or left their object; by class, with the first refusal:\n",
                 static_cast<unsigned long long>(refused));
+    for (const auto& [name, refusal] : refusals)
+        std::printf("           %-55s %7llu  %s\n", name.c_str(), static_cast<unsigned long long>(refusal.first),
+                    refusal.second.c_str());
 
     // A first frame lays the scene out in the window, which picks need.
     window->render();
