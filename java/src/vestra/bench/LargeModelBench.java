@@ -16,6 +16,7 @@ import vestra.viewer.BoxFaces;
 import vestra.viewer.HeadlessCanvas;
 import vestra.viewer.Ids;
 import vestra.viewer.ModelSession;
+import vestra.viewer.ModelUpload;
 import vestra.viewer.ModelView;
 import vestra.viewer.StandardView;
 import vestra.viewer.ViewCamera;
@@ -53,11 +54,14 @@ public final class LargeModelBench {
                 noHoles.append(line).append('\n');
             }
         }
-        // Warm the reader up on the file once, as a running application would have.
-        FdsReader.parse(noHoles.toString(), "warm.fds");
+        // Warm the reader up once, as a running application would have.
+        FdsReader.parse(text, "warm.fds");
         long t0 = System.nanoTime();
         FdsReader.parse(noHoles.toString(), "no holes.fds");
         long parseNoHoles = System.nanoTime() - t0;
+        t0 = System.nanoTime();
+        FdsReader.parse(text, "office_block.fds");
+        long parse = System.nanoTime() - t0;
         t0 = System.nanoTime();
         FdsModel model = FdsReader.read(file);
         long read = System.nanoTime() - t0;
@@ -79,8 +83,8 @@ public final class LargeModelBench {
             canvas.draw(s::renderFirstFrame);
             double[] orbit = orbit(canvas, view);
 
-            out.printf(Locale.ROOT, "  read         %8.1f ms  (of it, cutting the holes %.1f ms)%n", read / 1e6,
-                    (read - parseNoHoles) / 1e6);
+            out.printf(Locale.ROOT, "  read         %8.1f ms  (the text alone %.1f ms, of it cutting the holes %.1f ms)%n",
+                    read / 1e6, parse / 1e6, (parse - parseNoHoles) / 1e6);
             out.printf(Locale.ROOT, "  displays     %8.1f ms  (%d geometry displays, %d faces, through the stream)%n",
                     times.displays / 1e6, s.upload().allIds().size(), quads);
             out.printf(Locale.ROOT, "  filing       %8.1f ms  (added to the model scene in one call)%n",
@@ -89,6 +93,29 @@ public final class LargeModelBench {
             out.printf(Locale.ROOT, "  orbit frame  %8.1f ms median, %.1f ms slowest of %d%n", orbit[0], orbit[1],
                     ORBIT_FRAMES);
             s.delete();
+
+            // Again, the records written in Java into one buffer that holds them all, then sent in
+            // one go: the library reads them and builds the primitives.
+            CommandWriter whole = new CommandWriter(1 << 27, 1 << 12);
+            Ids scratchIds = new Ids(1 << 24);
+            ModelUpload scratch = new ModelUpload(whole, scratchIds);
+            long e0 = System.nanoTime();
+            scratch.writeDisplays(model);
+            long encode = System.nanoTime() - e0;
+            long d0 = System.nanoTime();
+            whole.flush();
+            long dispatch = System.nanoTime() - d0;
+            for (int id : scratch.allIds()) {
+                whole.delete(id);
+            }
+            for (int id : scratch.surfaceDisplays().values()) {
+                if (id != 0) {
+                    whole.delete(id);
+                }
+            }
+            whole.flush();
+            out.printf(Locale.ROOT, "  displays again in one batch: written in Java %.1f ms, read and built into"
+                    + " primitives by the library %.1f ms%n", encode / 1e6, dispatch / 1e6);
 
             // The same faces in a few large displays: the model scene's best case.
             long b0 = System.nanoTime();

@@ -55,6 +55,15 @@ public final class ModelUpload {
 
     /** Sends the surfaces, obstructions and vents as displays. */
     public void sendDisplays(FdsModel model) {
+        writeDisplays(model);
+        w.flush();
+    }
+
+    /**
+     * Writes the displays' commands without sending what the writer still
+     * holds (with a writer large enough for all of them, nothing is sent).
+     */
+    public void writeDisplays(FdsModel model) {
         for (Obstruction o : model.obstructions()) {
             sendObstruction(model, o);
         }
@@ -64,7 +73,6 @@ public final class ModelUpload {
                 sendVent(model, v, offset);
             }
         }
-        w.flush();
     }
 
     /** Adds the displays sent so far to the scene, in one call. */
