@@ -58,6 +58,19 @@ public class LauncherViewerGLTest {
         List<String> command = new ArrayList<>();
         command.add(install.resolve("launcher").toString());
         command.addAll(List.of(args));
+        return run(command);
+    }
+
+    /** The installed application started straight on its runtime, as the launcher would, to see its exit status. */
+    static Run direct(String... args) throws Exception {
+        List<String> command = new ArrayList<>(List.of(install.resolve("jre/bin/java").toString(),
+                "-Djava.library.path=" + install.resolve("lib"), "-cp", install.resolve("vestra.jar").toString(),
+                "vestra.Vestra"));
+        command.addAll(List.of(args));
+        return run(command);
+    }
+
+    private static Run run(List<String> command) throws Exception {
         ProcessBuilder pb = new ProcessBuilder(command).directory(output.toFile());
         Path out = Files.createTempFile(output, "out", ".txt");
         Path err = Files.createTempFile(output, "err", ".txt");
@@ -161,6 +174,21 @@ public class LauncherViewerGLTest {
         assertEquals(r.toString(), 1, r.err.split("\n").length);
         assertTrue(r.toString(), r.out.contains("1 mesh, 2 obstructions, 0 vents, 0 surfaces, 0 devices, 1 warning"));
         assertTrue(r.toString(), r.out.contains("wrote " + image));
+    }
+
+    @Test
+    public void exitStatusSaysWhetherTheImageWasWritten() throws Exception {
+        Object[][] cases = {
+            {0, new String[] {sample(HOUSE).toString(), "--export", output.resolve("ok.png").toString(), "--size",
+                "64x48"}},
+            {1, new String[] {output.resolve("missing.fds").toString(), "--export", "x.png", "--size", "64x48"}},
+            {1, new String[] {"--export", output.resolve("x.unknown").toString(), "--size", "64x48"}},
+            {2, new String[] {"--size", "64x48"}},
+        };
+        for (Object[] c : cases) {
+            Run r = direct((String[]) c[1]);
+            assertEquals(r.toString(), (int) c[0], r.exit);
+        }
     }
 
     @Test
