@@ -136,10 +136,12 @@ private:
         readRaw(&v, sizeof v);
         return v;
     }
+    // Zero bytes may come with no buffer at all (an empty vector's data()),
+    // which memcpy must not be given.
     void readRaw(void* dst, std::size_t bytes)
     {
         require(bytes);
-        std::memcpy(dst, d_in, bytes);
+        if (bytes) std::memcpy(dst, d_in, bytes);
         d_in += bytes;
     }
     template <class V>
@@ -150,7 +152,7 @@ private:
     void writeRaw(const void* src, std::size_t bytes)
     {
         if (bytes > roomLeft()) throwFull(bytes);
-        std::memcpy(d_out, src, bytes);
+        if (bytes) std::memcpy(d_out, src, bytes);
         d_out += bytes;
     }
     INativeObject* resolve(std::uint32_t id) const { return id && d_lookup ? d_lookup(id) : nullptr; }

@@ -108,6 +108,18 @@ TEST(TransferStream, EmptyBuffersAreSafe)
     TransferStream s(nullptr, 0, nullptr, 0);
     EXPECT_THROW(s.readByte(), CommandError);
     EXPECT_THROW(s.writeByte(0), CommandError);
+
+    // No values, read into or written from no buffer (an empty vector's
+    // data()), here and in the middle of a batch.
+    std::vector<std::uint8_t> in(8, 1), out(8);
+    TransferStream full(in.data(), in.size(), out.data(), out.size());
+    for (TransferStream* t : {&s, &full}) {
+        t->readDoubles(nullptr, 0);
+        t->readUInts(nullptr, 0);
+        t->writeDoubles(nullptr, 0);
+        EXPECT_EQ(t->bytesRead(), 0u);
+        EXPECT_EQ(t->bytesWritten(), 0u);
+    }
 }
 
 TEST(TransferStream, ReferencesToNothingResolveToNull)
