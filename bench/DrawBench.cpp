@@ -88,8 +88,8 @@ Vertex sheetVertex(int i, int j)
 
 struct Scene {
     XWindow xa, xb;
-    RenderWindow window;   // buffer objects
-    RenderWindow client;   // buffer objects hidden: client arrays
+    RenderWindow window;  // buffer objects
+    RenderWindow client;  // buffer objects hidden: client arrays
     std::vector<TriPrim> tris;
     VestraPrimAttrSet* attrs = nullptr;
 
@@ -148,8 +148,8 @@ struct Scene {
                              GL_STATIC_DRAW_ARB);
         ext->glGenBuffersARB(1, &bestIndices);
         ext->glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, bestIndices);
-        ext->glBufferDataARB(GL_ELEMENT_ARRAY_BUFFER_ARB, GLsizeiptrARB(order.size() * sizeof(GLuint)),
-                             order.data(), GL_STATIC_DRAW_ARB);
+        ext->glBufferDataARB(GL_ELEMENT_ARRAY_BUFFER_ARB, GLsizeiptrARB(order.size() * sizeof(GLuint)), order.data(),
+                             GL_STATIC_DRAW_ARB);
         ext->glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
         ext->glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
         if (glGetError() != GL_NO_ERROR) return fail("best-case buffers failed");
@@ -327,7 +327,7 @@ void BM_UploadAll(benchmark::State& state)
 
 }  // namespace
 
-#define DRAW_BENCH(fn)                                                                                   \
+#define DRAW_BENCH(fn)                                                                                                 \
     BENCHMARK(fn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(25)->ReportAggregatesOnly()
 
 DRAW_BENCH(BM_BestCase);
@@ -359,17 +359,13 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    auto name = [](const char* fn) {
-        return std::string(fn) + "/iterations:1/repeats:25/real_time_median";
-    };
+    auto name = [](const char* fn) { return std::string(fn) + "/iterations:1/repeats:25/real_time_median"; };
     const double best = reporter.time(name("BM_BestCase"));
     if (best > 0)
-        std::printf("best case: %.1f ms a frame, %.1f million lit triangles a second\n", best,
-                    kTriangles / best / 1e3);
+        std::printf("best case: %.1f ms a frame, %.1f million lit triangles a second\n", best, kTriangles / best / 1e3);
     std::printf("%zu triangles in %zu buffers of up to %u vertices\n", kTriangles, scene.arrays.buffers.size(),
                 PrimitiveBuffer::kMaxVerts);
-    reporter.printRatio("buffer objects / best case (target <= 1.3):", name("BM_BufferObjects"),
-                        name("BM_BestCase"));
+    reporter.printRatio("buffer objects / best case (target <= 1.3):", name("BM_BufferObjects"), name("BM_BestCase"));
     reporter.printRatio("buffer objects, select all, draw lists / best case:", name("BM_BufferObjectsSelectAll"),
                         name("BM_BestCase"));
     reporter.printRatio("primitive tree, select all / best case:", name("BM_PrimitiveTree"), name("BM_BestCase"));

@@ -141,8 +141,8 @@ int hugeExport(const std::string& dir, std::uint32_t w, std::uint32_t h)
     const bool ok = exportTo(name, w, h, true);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const std::uint64_t peak = statusBytes("VmHWM:");
-    std::printf("huge export %u x %u to BMP: %s in %.1f s, peak %.2f GB above %.2f GB resident (image %.2f GB)\n", w,
-                h, ok ? "written" : "FAILED", seconds, (peak - before) / 1e9, before / 1e9, 3.0 * w * h / 1e9);
+    std::printf("huge export %u x %u to BMP: %s in %.1f s, peak %.2f GB above %.2f GB resident (image %.2f GB)\n", w, h,
+                ok ? "written" : "FAILED", seconds, (peak - before) / 1e9, before / 1e9, 3.0 * w * h / 1e9);
     if (!ok) return 1;
     // Read single pixels at a few places straight from the file (BMP rows
     // are bottom-up, padded to 4 bytes), against a frame at window size.
@@ -176,8 +176,13 @@ int hugeExport(const std::string& dir, std::uint32_t w, std::uint32_t h)
 
 }  // namespace
 
-#define EXPORT_BENCH(fn, reps) \
-    BENCHMARK(fn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(reps)->ReportAggregatesOnly()
+#define EXPORT_BENCH(fn, reps)                                                                                         \
+    BENCHMARK(fn)                                                                                                      \
+        ->Unit(benchmark::kMillisecond)                                                                                \
+        ->UseRealTime()                                                                                                \
+        ->Iterations(1)                                                                                                \
+        ->Repetitions(reps)                                                                                            \
+        ->ReportAggregatesOnly()
 
 EXPORT_BENCH(BM_Export, 5);
 EXPORT_BENCH(BM_Baseline, 5);
@@ -227,8 +232,9 @@ int main(int argc, char** argv)
     exportTo(g_dir + "/export.bmp", kExportW, kExportH, true);
     const std::uint64_t peak = statusBytes("VmHWM:");
     const double image = 3.0 * kExportW * kExportH;
-    std::printf("%-60s %8.3f (%.0f MB above %.0f MB resident)\n", "export peak memory / image bytes (target <= 1.2):",
-                (peak - before) / image, (peak - before) / 1e6, before / 1e6);
+    std::printf("%-60s %8.3f (%.0f MB above %.0f MB resident)\n",
+                "export peak memory / image bytes (target <= 1.2):", (peak - before) / image, (peak - before) / 1e6,
+                before / 1e6);
     std::filesystem::remove_all(g_dir);
     return 0;
 }

@@ -100,7 +100,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double fileMs = reporter.time("BM_FileIntoTree/repeats:5_median");
     if (fileMs > 0) std::printf("filing: %.2f million triangles per second\n", kTriangles / fileMs / 1e3);
-    reporter.printRatio("filing time / copying the vertices:", "BM_FileIntoTree/repeats:5_median", "BM_CopyVerticesBaseline/repeats:5_median");
+    reporter.printRatio("filing time / copying the vertices:", "BM_FileIntoTree/repeats:5_median",
+                        "BM_CopyVerticesBaseline/repeats:5_median");
     benchmark::Shutdown();
     return 0;
 }

@@ -112,8 +112,8 @@ void bestCase(benchmark::State& state, bool sceneState)
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_LIGHTING);
         glEnable(GL_LIGHT0);
-        const GLfloat light[4] = {GLfloat(eye[0] - target[0]), GLfloat(eye[1] - target[1]),
-                                  GLfloat(eye[2] - target[2]), 0.0f};
+        const GLfloat light[4] = {GLfloat(eye[0] - target[0]), GLfloat(eye[1] - target[1]), GLfloat(eye[2] - target[2]),
+                                  0.0f};
         glLightfv(GL_LIGHT0, GL_POSITION, light);
         glEnable(GL_COLOR_MATERIAL);
         if (sceneState) {
@@ -211,7 +211,7 @@ void BM_CullTenth(benchmark::State& state)
 
 }  // namespace
 
-#define MV_BENCH(fn) \
+#define MV_BENCH(fn)                                                                                                   \
     BENCHMARK(fn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(15)->ReportAggregatesOnly()
 
 MV_BENCH(BM_UploadParseOnly);
@@ -245,12 +245,12 @@ int main(int argc, char** argv)
     auto name = [](const char* fn) { return std::string(fn) + "/iterations:1/repeats:15/real_time_median"; };
     const double upload = reporter.time(name("BM_UploadDispatch"));
     if (upload > 0)
-        std::printf("upload: %d records (%zu triangles) in %.0f ms, %.0f records a second\n", kDisplays,
-                    kTriangles, upload, kDisplays / upload * 1e3);
+        std::printf("upload: %d records (%zu triangles) in %.0f ms, %.0f records a second\n", kDisplays, kTriangles,
+                    upload, kDisplays / upload * 1e3);
     reporter.printRatio("upload, dispatched / parsing the bytes only:", name("BM_UploadDispatch"),
                         name("BM_UploadParseOnly"));
-    reporter.printRatio("frame, model scene, all in view / best case (target <= 1.2):",
-                        name("BM_FrameModelScene"), name("BM_FrameBestCase"));
+    reporter.printRatio("frame, model scene, all in view / best case (target <= 1.2):", name("BM_FrameModelScene"),
+                        name("BM_FrameBestCase"));
     reporter.printRatio("frame, model scene, all in view / best case in the scene's GL state:",
                         name("BM_FrameModelScene"), name("BM_FrameBestCaseSceneState"));
     reporter.printRatio("frame, model scene, all in view, culled / best case:", name("BM_FrameModelSceneCulled"),
@@ -259,8 +259,8 @@ int main(int argc, char** argv)
     const double scene = reporter.time(name("BM_FrameModelScene"));
     const double tenth = reporter.time(name("BM_FrameTenth"));
     const double cull = reporter.time(name("BM_CullTenth"));
-    std::printf("frames: best case %.1f ms, model scene %.1f ms, 10%% in view %.1f ms of which culling %.2f ms\n",
-                best, scene, tenth, cull);
+    std::printf("frames: best case %.1f ms, model scene %.1f ms, 10%% in view %.1f ms of which culling %.2f ms\n", best,
+                scene, tenth, cull);
     reporter.printRatio("culling pass / frame, 10% in view:", name("BM_CullTenth"), name("BM_FrameTenth"));
     reporter.printRatio("frame, 10% in view / frame, all in view (culled):", name("BM_FrameTenth"),
                         name("BM_FrameModelSceneCulled"));

@@ -353,8 +353,8 @@ public:
                 if (ours > 0 && boost > 0 && brute > 0)
                     std::printf("  query  n=%-8s %-7s ours %7.3f ms  boost %7.3f ms  brute %7.3f ms  "
                                 "ours/boost %.2f  brute/ours %.1f\n",
-                                n, *f == '1' ? "frustum" : "box", ours * 1e3, boost * 1e3, brute * 1e3,
-                                ours / boost, brute / ours);
+                                n, *f == '1' ? "frustum" : "box", ours * 1e3, boost * 1e3, brute * 1e3, ours / boost,
+                                brute / ours);
             }
         }
     }

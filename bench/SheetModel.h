@@ -72,8 +72,7 @@ private:
 // Packs commands in the stream encoding.
 class Batch {
 public:
-    template <class T>
-    Batch& put(T v)
+    template <class T> Batch& put(T v)
     {
         const auto* b = reinterpret_cast<const std::uint8_t*>(&v);
         d_bytes.insert(d_bytes.end(), b, b + sizeof v);
@@ -246,8 +245,8 @@ struct Bench {
                              GL_STATIC_DRAW_ARB);
         ext->glGenBuffersARB(1, &bestIndices);
         ext->glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, bestIndices);
-        ext->glBufferDataARB(GL_ELEMENT_ARRAY_BUFFER_ARB, GLsizeiptrARB(order.size() * sizeof(GLuint)),
-                             order.data(), GL_STATIC_DRAW_ARB);
+        ext->glBufferDataARB(GL_ELEMENT_ARRAY_BUFFER_ARB, GLsizeiptrARB(order.size() * sizeof(GLuint)), order.data(),
+                             GL_STATIC_DRAW_ARB);
         ext->glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
         ext->glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
         if (glGetError() != GL_NO_ERROR) return fail("best-case buffers failed");

@@ -45,8 +45,7 @@ namespace java_exceptions {
 // Runs an export's body as the one call in progress, as guard() does; a
 // refused call raises IllegalStateException ("<where>: refused: ...") and
 // returns `fallback` without running the body.
-template <class R, class F>
-R guardedCall(JNIEnv* env, const char* where, R fallback, F&& body) noexcept
+template <class R, class F> R guardedCall(JNIEnv* env, const char* where, R fallback, F&& body) noexcept
 {
     CallGuard call;
     if (!call.entered()) {
@@ -56,8 +55,7 @@ R guardedCall(JNIEnv* env, const char* where, R fallback, F&& body) noexcept
     return guard(env, where, fallback, body);
 }
 
-template <class F>
-void guardedCallVoid(JNIEnv* env, const char* where, F&& body) noexcept
+template <class F> void guardedCallVoid(JNIEnv* env, const char* where, F&& body) noexcept
 {
     guardedCall(env, where, 0, [&] {
         body();

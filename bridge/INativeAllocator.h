@@ -18,8 +18,7 @@ public:
     virtual void destroy(INativeObject* object) = 0;
 };
 
-template <class T>
-class NativeAllocator : public INativeAllocator {
+template <class T> class NativeAllocator : public INativeAllocator {
 public:
     INativeObject* create(std::uint32_t id) override
     {
@@ -30,13 +29,15 @@ public:
     void destroy(INativeObject* object) override
     {
         T* self = static_cast<T*>(object);
-        if constexpr (IsCounted<T>::value) self->unref();
-        else delete self;
+        if constexpr (IsCounted<T>::value)
+            self->unref();
+        else
+            delete self;
     }
 
 private:
-    template <class U, class = void>
-    struct IsCounted : std::false_type {};
-    template <class U>
-    struct IsCounted<U, std::void_t<decltype(std::declval<U&>().unref())>> : std::true_type {};
+    template <class U, class = void> struct IsCounted : std::false_type {
+    };
+    template <class U> struct IsCounted<U, std::void_t<decltype(std::declval<U&>().unref())>> : std::true_type {
+    };
 };

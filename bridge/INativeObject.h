@@ -15,6 +15,6 @@ public:
     // leaves the object as it was.
     virtual void update(TransferStream& stream) = 0;
 
-    std::uint32_t d_objectId = 0;              // identifier it was created under; 0 when made natively
-    INativeHeader* d_header = nullptr;   // class it was created as: for error reports and to give it up
+    std::uint32_t d_objectId = 0;       // identifier it was created under; 0 when made natively
+    INativeHeader* d_header = nullptr;  // class it was created as: for error reports and to give it up
 };

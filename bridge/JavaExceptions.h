@@ -20,8 +20,7 @@ void raise(JNIEnv* env, const char* className, const std::string& message);
 
 // Runs `body`; a C++ exception it lets out becomes a Java exception whose
 // message starts with `where`, and `fallback` is returned.
-template <class R, class F>
-R guard(JNIEnv* env, const char* where, R fallback, F&& body) noexcept
+template <class R, class F> R guard(JNIEnv* env, const char* where, R fallback, F&& body) noexcept
 {
     try {
         return body();
@@ -35,8 +34,7 @@ R guard(JNIEnv* env, const char* where, R fallback, F&& body) noexcept
     return fallback;
 }
 
-template <class F>
-void guardVoid(JNIEnv* env, const char* where, F&& body) noexcept
+template <class F> void guardVoid(JNIEnv* env, const char* where, F&& body) noexcept
 {
     guard(env, where, 0, [&] {
         body();

@@ -6,8 +6,7 @@
 #include "bridge/INativeHeader.h"
 #include "bridge/MethodTables.h"
 
-template <class T>
-class NativeHeader : public INativeHeader {
+template <class T> class NativeHeader : public INativeHeader {
 public:
     explicit NativeHeader(const MethodTables& tables = MethodTables()) : d_tables(tables) {}
     INativeAllocator* allocator() override { return &d_allocator; }

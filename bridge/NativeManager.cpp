@@ -129,12 +129,18 @@ CommandContext parseContext(const std::uint8_t* p, const std::uint8_t* end)
 const char* opcodeName(int opcode)
 {
     switch (opcode) {
-    case NativeManager::Create: return "create";
-    case NativeManager::Delete: return "delete";
-    case NativeManager::Update: return "update";
-    case NativeManager::Call: return "call";
-    case NativeManager::CallStatic: return "call static";
-    default: return "unknown";
+    case NativeManager::Create:
+        return "create";
+    case NativeManager::Delete:
+        return "delete";
+    case NativeManager::Update:
+        return "update";
+    case NativeManager::Call:
+        return "call";
+    case NativeManager::CallStatic:
+        return "call static";
+    default:
+        return "unknown";
     }
 }
 
@@ -159,17 +165,22 @@ std::string describeCommand(const CommandContext& c)
 {
     if (c.opcode < 0) return "command header unread";
     std::string s = "opcode " + std::to_string(c.opcode) + " " + opcodeName(c.opcode);
-    if (c.hasKey) s += ", " + describeClassKey(c.classKey);
-    else if (c.hasId) s += ", " + describeObjectClass(c.objectId);
-    if (c.hasId) s += ", object " + std::to_string(c.objectId);
-    else if (c.opcode == NativeManager::CallStatic) s += ", no object";
+    if (c.hasKey)
+        s += ", " + describeClassKey(c.classKey);
+    else if (c.hasId)
+        s += ", " + describeObjectClass(c.objectId);
+    if (c.hasId)
+        s += ", object " + std::to_string(c.objectId);
+    else if (c.opcode == NativeManager::CallStatic)
+        s += ", no object";
     return s;
 }
 
 INativeHeader* requireClass(std::uint32_t key)
 {
     INativeHeader** header = findKey(key);
-    if (!header || !*header) throw CommandError("class key " + std::to_string(key) + " is not bound to a registered class");
+    if (!header || !*header)
+        throw CommandError("class key " + std::to_string(key) + " is not bound to a registered class");
     return *header;
 }
 
@@ -213,7 +224,8 @@ INativeObject* NativeManager::createObject(std::uint32_t classKey, std::uint32_t
     if (!allocator) throw CommandError("class " + classNameOf(header) + " is abstract and cannot be created");
     if (id == 0) throw CommandError("object identifier 0 stands for no object and cannot be created");
     if (INativeObject* live = lookupObject(id))
-        throw CommandError("object " + std::to_string(id) + " already exists (class " + classNameOf(live->d_header) + ")");
+        throw CommandError("object " + std::to_string(id) + " already exists (class " + classNameOf(live->d_header) +
+                           ")");
 
     INativeObject* object = allocator->create(id);
     object->d_header = header;
@@ -251,8 +263,10 @@ void NativeManager::deleteObject(std::uint32_t id)
     forgetMemos();
     objectsById().erase(id);
     idsByObject().erase(object);
-    if (object->d_header) object->d_header->allocator()->destroy(object);
-    else delete object;
+    if (object->d_header)
+        object->d_header->allocator()->destroy(object);
+    else
+        delete object;
 }
 
 void NativeManager::updateObject(std::uint32_t id, TransferStream& stream)
@@ -321,9 +335,9 @@ void NativeManager::executeCommand(TransferStream& stream, std::uint8_t opcode)
     }
 }
 
-bool NativeManager::dispatch(const std::uint8_t* in, std::size_t inCapacity, std::uint8_t* out,
-                             std::size_t outCapacity, std::int32_t commandCount, bool lastIsPartial,
-                             std::int32_t headLength, std::int32_t tailLength, std::string* error)
+bool NativeManager::dispatch(const std::uint8_t* in, std::size_t inCapacity, std::uint8_t* out, std::size_t outCapacity,
+                             std::int32_t commandCount, bool lastIsPartial, std::int32_t headLength,
+                             std::int32_t tailLength, std::string* error)
 {
     PendingCommand& pending = PendingCommand::instance();
     auto fail = [&](const std::string& message) {
@@ -347,7 +361,7 @@ bool NativeManager::dispatch(const std::uint8_t* in, std::size_t inCapacity, std
         return fail("dispatch: lastIsPartial with a tailLength of 0: the batch holds no bytes of its split command");
 
     const int total = commandCount;
-    int position = 0;                       // 1-based index of the command being run, for reports
+    int position = 0;  // 1-based index of the command being run, for reports
     const char* where = "";
     const std::uint8_t* commandStart = nullptr;  // its first byte, and the end of its buffer
     const std::uint8_t* commandEnd = nullptr;

@@ -16,7 +16,7 @@ using namespace java_exceptions;
 thread_local JNIEnv* JniEnvScope::s_current = nullptr;
 
 extern "C" JNIEXPORT void JNICALL Java_morvane_io_nativexfer_NativeManager_registerClassKey(JNIEnv* env, jclass,
-                                                                                          jstring name, jint key)
+                                                                                            jstring name, jint key)
 {
     guardedCallVoid(env, "registerClassKey", [&] {
         if (!name) {
@@ -42,9 +42,9 @@ extern "C" JNIEXPORT void JNICALL Java_morvane_io_nativexfer_NativeManager_regis
 }
 
 extern "C" JNIEXPORT void JNICALL Java_morvane_io_nativexfer_NativeManager_dispatch(JNIEnv* env, jclass, jobject in,
-                                                                                  jobject out, jint commandCount,
-                                                                                  jboolean lastIsPartial,
-                                                                                  jint headLength, jint tailLength)
+                                                                                    jobject out, jint commandCount,
+                                                                                    jboolean lastIsPartial,
+                                                                                    jint headLength, jint tailLength)
 {
     guardedCallVoid(env, "dispatch", [&] {
         // A batch refused here drops the split command it would have

@@ -11,8 +11,7 @@
 #include <string>
 
 // what names the expected class with its article ("a camera").
-template <class T>
-T& expectObject(INativeObject* object, const char* what)
+template <class T> T& expectObject(INativeObject* object, const char* what)
 {
     if (T* self = TransferStream::castObject<T>(object)) return *self;
     throw CommandError("object " + std::to_string(object->d_objectId) + " is not " + what);

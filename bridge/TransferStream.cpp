@@ -49,8 +49,8 @@ bool TransferStream::utf8FromUtf16(const void* units, std::size_t count, bool na
             if (fault) {
                 char code[8];
                 std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(u));
-                *fault = std::string(unpaired ? "an unpaired surrogate " : "") + code + " at code unit " +
-                         std::to_string(i);
+                *fault =
+                    std::string(unpaired ? "an unpaired surrogate " : "") + code + " at code unit " + std::to_string(i);
             }
             return false;
         }
@@ -146,8 +146,8 @@ void TransferStream::writeString(const std::string& text)
 
 void TransferStream::throwTruncated(std::size_t bytes) const
 {
-    throw CommandError("the command runs past the end of the batch (needs " + std::to_string(bytes) +
-                       " more bytes, " + std::to_string(bytesLeft()) + " left)");
+    throw CommandError("the command runs past the end of the batch (needs " + std::to_string(bytes) + " more bytes, " +
+                       std::to_string(bytesLeft()) + " left)");
 }
 
 void TransferStream::throwFull(std::size_t bytes) const

@@ -73,15 +73,10 @@ public:
 
     // An object reference resolved through the object table and cast to T;
     // null for 0, a dead identifier or an object of another class.
-    template <class T>
-    T* readObject()
-    {
-        return castObject<T>(resolve(readId()));
-    }
+    template <class T> T* readObject() { return castObject<T>(resolve(readId())); }
 
     // An array of references, each resolved as readObject does (entries may be null).
-    template <class T>
-    std::vector<T*> readObjects()
+    template <class T> std::vector<T*> readObjects()
     {
         std::vector<std::uint32_t> ids = readIds();
         std::vector<T*> objects;
@@ -117,8 +112,7 @@ public:
     }
 
     // Cross-cast with a fast path for an object of exactly class T.
-    template <class T>
-    static T* castObject(INativeObject* object);
+    template <class T> static T* castObject(INativeObject* object);
 
     const std::uint8_t* d_inStart;  // first byte of the bytes being read
     const std::uint8_t* d_in;       // read position
@@ -129,8 +123,7 @@ public:
     ObjectLookup d_lookup;          // resolves references; null resolves none
 
 private:
-    template <class V>
-    V read()
+    template <class V> V read()
     {
         V v;
         readRaw(&v, sizeof v);
@@ -144,11 +137,7 @@ private:
         if (bytes) std::memcpy(dst, d_in, bytes);
         d_in += bytes;
     }
-    template <class V>
-    void write(V v)
-    {
-        writeRaw(&v, sizeof v);
-    }
+    template <class V> void write(V v) { writeRaw(&v, sizeof v); }
     void writeRaw(const void* src, std::size_t bytes)
     {
         if (bytes > roomLeft()) throwFull(bytes);
@@ -163,8 +152,7 @@ private:
 
 #include <typeinfo>
 
-template <class T>
-T* TransferStream::castObject(INativeObject* object)
+template <class T> T* TransferStream::castObject(INativeObject* object)
 {
     if (!object) return nullptr;
     if constexpr (std::is_base_of_v<INativeObject, T>) {

@@ -5,8 +5,7 @@
 
 #include <limits>
 
-template <class T>
-class BoundingBox3 {
+template <class T> class BoundingBox3 {
 public:
     T d_min[3];
     T d_max[3];
@@ -15,8 +14,12 @@ public:
     BoundingBox3(const T* min, const T* max) { set(min, max); }
     BoundingBox3(T x0, T y0, T z0, T x1, T y1, T z1)
     {
-        d_min[0] = x0; d_min[1] = y0; d_min[2] = z0;
-        d_max[0] = x1; d_max[1] = y1; d_max[2] = z1;
+        d_min[0] = x0;
+        d_min[1] = y0;
+        d_min[2] = z0;
+        d_max[0] = x1;
+        d_max[1] = y1;
+        d_max[2] = z1;
     }
 
     void makeEmpty()
@@ -57,10 +60,7 @@ public:
         grow(box.d_max);
     }
 
-    bool isValid() const
-    {
-        return d_max[0] >= d_min[0] && d_max[1] >= d_min[1] && d_max[2] >= d_min[2];
-    }
+    bool isValid() const { return d_max[0] >= d_min[0] && d_max[1] >= d_min[1] && d_max[2] >= d_min[2]; }
 
     bool operator==(const BoundingBox3& o) const
     {

@@ -4,8 +4,7 @@
 
 #include "core/BoundingBox3.h"
 
-template <class T>
-class BoundsCalculator {
+template <class T> class BoundsCalculator {
 public:
     BoundsCalculator() = default;
     virtual ~BoundsCalculator() = default;

@@ -22,16 +22,14 @@ void Modifiable::modified(Modifiable*, std::uint32_t mask)
 // being notified shortens the list but never leaves us on a freed element.
 void Modifiable::notifyModifying(std::int32_t code)
 {
-    for (std::size_t i = 0; i < d_listeners.size(); ++i)
-        d_listeners[i]->modifying(this, code);
+    for (std::size_t i = 0; i < d_listeners.size(); ++i) d_listeners[i]->modifying(this, code);
 }
 
 void Modifiable::setModified(std::uint32_t mask)
 {
     d_modified = true;
     d_stamp = ++g_stampCounter;
-    for (std::size_t i = 0; i < d_listeners.size(); ++i)
-        d_listeners[i]->modified(this, mask);
+    for (std::size_t i = 0; i < d_listeners.size(); ++i) d_listeners[i]->modified(this, mask);
 }
 
 void Modifiable::addListener(IModifiedListener* listener)

@@ -12,8 +12,7 @@
 
 #include <vector>
 
-template <class T>
-class PolyFace3;
+template <class T> class PolyFace3;
 
 class Object3D : public Modifiable, public RefObject {
 public:

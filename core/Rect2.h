@@ -2,8 +2,7 @@
 // width, height. The last column is x + width - 1.
 #pragma once
 
-template <class T>
-class Rect2 {
+template <class T> class Rect2 {
 public:
     Rect2() = default;
     Rect2(T x, T y, T width, T height) : d_x(x), d_y(y), d_width(width), d_height(height) {}

@@ -19,8 +19,7 @@ public:
 
     // Replaces a held reference: takes the new one, drops the old one. Setting
     // the same object again changes nothing.
-    template <class T>
-    static void assign(T*& slot, T* value)
+    template <class T> static void assign(T*& slot, T* value)
     {
         if (slot == value) return;
         if (value) value->ref();

@@ -3,8 +3,7 @@
 // one too.
 #pragma once
 
-template <class T>
-struct Segment3 {
+template <class T> struct Segment3 {
     T d_start[3];
     T d_dir[3];
     T d_end[3];

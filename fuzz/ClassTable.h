@@ -26,9 +26,9 @@ namespace fuzzing {
 
 struct ClassLayout {
     const char* name;
-    const char* record;                 // null: no update record
-    std::vector<const char*> methods;   // argument layout of each method index
-    std::vector<const char*> statics;   // argument layout of each static method
+    const char* record;                // null: no update record
+    std::vector<const char*> methods;  // argument layout of each method index
+    std::vector<const char*> statics;  // argument layout of each static method
 };
 
 // The cursor tool's record, which the point tool's begins with.
@@ -42,11 +42,14 @@ inline const std::vector<ClassLayout>& classTable()
         {"morvane.scene3d.nativebuffered.ARenderSurface", nullptr, {"", ""}, {}},
         {"morvane.scene3d.nativebuffered.AxesScene", "", {"ffff", "ffff", "ffff", "ffff", "s", "c"}, {}},
         {"morvane.scene3d.nativebuffered.BoundsCalculator", nullptr, {"", "", "", "ddd", "dddddd", "Ao"}, {}},
-        {"morvane.scene3d.nativebuffered.Camera", nullptr,
-         {"dddd", "dddd", "dddd", "ddd", "dddd", "ddd", "dddd", "ddd", "dddddd"}, {}},
+        {"morvane.scene3d.nativebuffered.Camera",
+         nullptr,
+         {"dddd", "dddd", "dddd", "ddd", "dddd", "ddd", "dddd", "ddd", "dddddd"},
+         {}},
         {"morvane.scene3d.nativebuffered.ClearableBackground", "bbb ffff d i", {}, {}},
         {"morvane.scene3d.nativebuffered.ConcreteRenderSurface", nullptr, {"v", "uu"}, {}},
-        {"morvane.scene3d.nativebuffered.GenericActor", "",
+        {"morvane.scene3d.nativebuffered.GenericActor",
+         "",
          {"", "", "", "b", "", "i", "[b]", "ffff ddd", "ffff ddd ddd", "ffff ddd ddd ddd ddd ddd",
           "ffff ddd ddd ddd ddd", "", "", "b", "b", "d", "d", "dd", "d"},
          {}},
@@ -77,7 +80,9 @@ inline const std::vector<ClassLayout>& classTable()
         {"vestra.mv.ToolLayer", "P", {}, {}},
         {"vestra.mv.VestraDrawProps", "bbbbb", {}, {}},
         {"vestra.mv.displays.BufferModelImageDisplay", VISTREL_IMAGE_RECORD " I", {}, {}},
-        {"vestra.mv.displays.FDSObjRastDisplay", "?(z(bb ?(ffff) [G [m fff [uuu]] ?(m fff [uuu])]))", {"b", "b", "b"},
+        {"vestra.mv.displays.FDSObjRastDisplay",
+         "?(z(bb ?(ffff) [G [m fff [uuu]] ?(m fff [uuu])]))",
+         {"b", "b", "b"},
          {}},
         {"vestra.mv.displays.FileModelImageDisplay", VISTREL_IMAGE_RECORD " s", {}, {}},
         {"vestra.mv.displays.FloorDisplay", "M", {}, {}},
@@ -97,22 +102,38 @@ inline const std::vector<ClassLayout>& classTable()
 inline std::vector<const char*> referenceKinds(char letter)
 {
     switch (letter) {
-    case 'c': return {".OrthoCamera", ".PerspectiveCamera"};
-    case 'k': return {".ClearableBackground"};
-    case 'p': return {".VestraDrawProps"};
-    case 'L': return {".SceneLayout", ".theSceneLayout"};
-    case 'v': return {".Viewport"};
-    case 'm': return {".SurfaceDisplay"};
-    case 'G': return {".GridDisplay"};
-    case 'T': return {".TextRenderer"};
-    case 'P': return {".PointTool", ".CursorTool"};
-    case 'M': return {".ModelImageDisplay", ".BufferModelImageDisplay", ".FileModelImageDisplay"};
-    case 'I': return {".Image"};
-    case 'S': return {".ModelScene"};
-    case 'y': return {".AxesScene", ".Scene", ".ModelScene", ".QuickSaveRestoreLayer", ".ToolLayer", ".ToolDisplay"};
-    case 'W': return {".RenderWindow"};
-    case 'K': return {".BoundsCalculator"};
-    default: return {};
+    case 'c':
+        return {".OrthoCamera", ".PerspectiveCamera"};
+    case 'k':
+        return {".ClearableBackground"};
+    case 'p':
+        return {".VestraDrawProps"};
+    case 'L':
+        return {".SceneLayout", ".theSceneLayout"};
+    case 'v':
+        return {".Viewport"};
+    case 'm':
+        return {".SurfaceDisplay"};
+    case 'G':
+        return {".GridDisplay"};
+    case 'T':
+        return {".TextRenderer"};
+    case 'P':
+        return {".PointTool", ".CursorTool"};
+    case 'M':
+        return {".ModelImageDisplay", ".BufferModelImageDisplay", ".FileModelImageDisplay"};
+    case 'I':
+        return {".Image"};
+    case 'S':
+        return {".ModelScene"};
+    case 'y':
+        return {".AxesScene", ".Scene", ".ModelScene", ".QuickSaveRestoreLayer", ".ToolLayer", ".ToolDisplay"};
+    case 'W':
+        return {".RenderWindow"};
+    case 'K':
+        return {".BoundsCalculator"};
+    default:
+        return {};
     }
 }
 

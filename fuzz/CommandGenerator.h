@@ -196,8 +196,10 @@ public:
             if (d_choices.byte() % 2) key = d_choices.byte() % table.size();
             const std::size_t n = table[key].methods.size();
             std::uint32_t index = d_choices.byte() % (n + 1);
-            if (d_validOnly && n > 0) index %= static_cast<std::uint32_t>(n);
-            else if (!d_validOnly && d_choices.byte() == 255) index = d_choices.word();
+            if (d_validOnly && n > 0)
+                index %= static_cast<std::uint32_t>(n);
+            else if (!d_validOnly && d_choices.byte() == 255)
+                index = d_choices.word();
             call(id, key, index);
         } else if (op < 15) {
             static const std::size_t manager = indexOf("morvane.scene3d.nativebuffered.ImageManager");
@@ -241,7 +243,8 @@ private:
         while (*p && *p != ')' && *p != ']') {
             const char c = *p++;
             switch (c) {
-            case ' ': break;
+            case ' ':
+                break;
             case 'b': {
                 const std::uint8_t v = d_choices.byte();
                 last = (v % 4) != 0;
@@ -253,19 +256,34 @@ private:
                 put8(last ? 1 : 0);
                 break;
             }
-            case 'i': put32(static_cast<std::uint32_t>(integer())); break;
-            case 'u': put32(count(8)); break;
+            case 'i':
+                put32(static_cast<std::uint32_t>(integer()));
+                break;
+            case 'u':
+                put32(count(8));
+                break;
             case 'z': {
                 const std::uint32_t n = count(8);
                 last = n != 0;
                 put32(n);
                 break;
             }
-            case 'f': putFloat(toFloat(real())); break;
-            case 'd': putDouble(real()); break;
-            case 's': last = string(false); break;
-            case 'n': last = string(true); break;
-            case '(': p = last ? write(p) : skip(p); if (*p) ++p; break;
+            case 'f':
+                putFloat(toFloat(real()));
+                break;
+            case 'd':
+                putDouble(real());
+                break;
+            case 's':
+                last = string(false);
+                break;
+            case 'n':
+                last = string(true);
+                break;
+            case '(':
+                p = last ? write(p) : skip(p);
+                if (*p) ++p;
+                break;
             case '[': {
                 const std::uint32_t n = count(4);
                 put32(n);
@@ -277,7 +295,9 @@ private:
                 p = *end ? end + 1 : end;
                 break;
             }
-            case 'Q': primitives(); break;
+            case 'Q':
+                primitives();
+                break;
             case 'A': {
                 const char kind = *p ? *p++ : 'o';
                 const std::uint32_t n = count(6);
@@ -285,7 +305,9 @@ private:
                 for (std::uint32_t i = 0; i < (n > 16 && !d_validOnly ? 2 : n); ++i) reference(kind);
                 break;
             }
-            default: reference(c); break;
+            default:
+                reference(c);
+                break;
             }
         }
         return p;
@@ -296,7 +318,8 @@ private:
     {
         int depth = 0;
         for (; *p; ++p) {
-            if (*p == '(' || *p == '[') ++depth;
+            if (*p == '(' || *p == '[')
+                ++depth;
             else if (*p == ')' || *p == ']') {
                 if (depth == 0) return p;
                 --depth;
@@ -337,7 +360,11 @@ private:
         const std::uint8_t v = d_choices.byte();
         if (v < 192) return static_cast<std::int32_t>(v % 64) - 8;
         static const std::int32_t edge[] = {std::numeric_limits<std::int32_t>::min(),
-                                            std::numeric_limits<std::int32_t>::max(), -1, 4096, 100000, -100000};
+                                            std::numeric_limits<std::int32_t>::max(),
+                                            -1,
+                                            4096,
+                                            100000,
+                                            -100000};
         return edge[v % 6];
     }
 

@@ -34,7 +34,16 @@ namespace {
 // the standing objects live there; each cycle's object takes the last one.
 constexpr std::uint32_t kCycleId = kMaxObjects;
 enum Standing : std::uint32_t {
-    kScene = 50, kCam, kBack, kProps, kMaterial, kLayout, kWindow, kFile, kPicker, kFirstGeom,
+    kScene = 50,
+    kCam,
+    kBack,
+    kProps,
+    kMaterial,
+    kLayout,
+    kWindow,
+    kFile,
+    kPicker,
+    kFirstGeom,
 };
 constexpr std::uint32_t kGeoms = 4;  // kFirstGeom.. (each 10 x 10 quads)
 constexpr int kW = 320, kH = 240;
@@ -47,11 +56,13 @@ double rssMb()
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-std::uint32_t key(const char* name) { return CommandGenerator::keyOf(CommandGenerator::indexOf(name)); }
+std::uint32_t key(const char* name)
+{
+    return CommandGenerator::keyOf(CommandGenerator::indexOf(name));
+}
 
 // Runs a stage of `count` steps, printing the resident set at a tenth and at the end.
-template <class Step>
-void stage(const char* name, std::uint64_t count, Step step)
+template <class Step> void stage(const char* name, std::uint64_t count, Step step)
 {
     const auto start = std::chrono::steady_clock::now();
     double tenth = 0;
@@ -122,8 +133,8 @@ int main(int argc, char** argv)
         generator.update(id, CommandGenerator::classOf(id));
         std::vector<std::uint8_t> out(256);
         std::string error;
-        NativeManager::dispatch(generator.batch().data(), generator.batch().size(), out.data(), out.size(), 1, false,
-                                0, 0, &error);
+        NativeManager::dispatch(generator.batch().data(), generator.batch().size(), out.data(), out.size(), 1, false, 0,
+                                0, &error);
     }
 
     // The model scene the picks, frames and exports use: 400 quads in four
@@ -184,7 +195,8 @@ int main(int argc, char** argv)
         const auto c = static_cast<std::size_t>(CommandGenerator::classOf(id));
         const std::string name = table[c].name;
         INativeObject* object = NativeManager::lookupObject(id);
-        if (!table[c].methods.empty()) serving[c] = c;
+        if (!table[c].methods.empty())
+            serving[c] = c;
         else if (name.find("Camera") != std::string::npos)
             serving[c] = CommandGenerator::indexOf("morvane.scene3d.nativebuffered.Camera");
         else if (name.find("SceneLayout") != std::string::npos)

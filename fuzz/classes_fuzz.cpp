@@ -38,16 +38,19 @@ std::string s_scratch;
 void writeSmallBmp(const std::string& path)
 {
     const unsigned char file[] = {
-        'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,                           // file header
-        40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0,  // info header
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                           //
-        0, 0, 255, 0, 255, 0, 0, 0,                                               // red, green, padding
-        255, 0, 0, 255, 255, 255, 0, 0,                                           // blue, white, padding
+        'B', 'M', 70,  0,   0,   0,   0, 0, 0, 0, 54, 0, 0, 0,                                  // file header
+        40,  0,   0,   0,   2,   0,   0, 0, 2, 0, 0,  0, 1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0,  // info header
+        0,   0,   0,   0,   0,   0,   0, 0, 0, 0, 0,  0, 0, 0, 0,  0,                           //
+        0,   0,   255, 0,   255, 0,   0, 0,                                                     // red, green, padding
+        255, 0,   0,   255, 255, 255, 0, 0,                                                     // blue, white, padding
     };
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file), sizeof file);
 }
 
-std::u16string u16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+std::u16string u16(const std::string& s)
+{
+    return std::u16string(s.begin(), s.end());
+}
 
 void removeScratch()
 {
@@ -72,8 +75,8 @@ void makeScratch()
     for (const char* n : {"/missing.png", "/out.png", "/out.bmp", "/out.ppm", "/out.jpg", "/out", "/none/out.png", "/"})
         names.push_back(u16(s_scratch + n));
     for (const char* n : {"img-a", "img-b"}) names.push_back(u16(n));
-    names.push_back(u16(s_scratch) + u"/\xD800x.png");            // unpaired surrogate
-    names.push_back(u16(s_scratch) + std::u16string(u"/a\0b", 4));  // U+0000 inside
+    names.push_back(u16(s_scratch) + u"/\xD800x.png");                   // unpaired surrogate
+    names.push_back(u16(s_scratch) + std::u16string(u"/a\0b", 4));       // U+0000 inside
     names.push_back(u16(s_scratch) + u"/" + std::u16string(300, u'n'));  // longer than a file name may be
 }
 
@@ -116,7 +119,8 @@ void openWindow()
 // given a context (the one an AWT component would give it) and a frame.
 void drawLive(const CommandGenerator& generator)
 {
-    static const int renderWindow = static_cast<int>(CommandGenerator::indexOf("morvane.scene3d.nativebuffered.RenderWindow"));
+    static const int renderWindow =
+        static_cast<int>(CommandGenerator::indexOf("morvane.scene3d.nativebuffered.RenderWindow"));
     for (const auto& [id, c] : generator.live()) {
         auto* layer = TransferStream::castObject<Layer>(NativeManager::lookupObject(id));
         if (!layer || !s_draw.surface->makeCurrent()) continue;

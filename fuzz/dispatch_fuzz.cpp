@@ -16,7 +16,8 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     std::uint32_t key = 1;
-    for (const std::string& name : NativeManager::registeredClassNames()) NativeManager::registerClassKey(key++, name.c_str());
+    for (const std::string& name : NativeManager::registeredClassNames())
+        NativeManager::registerClassKey(key++, name.c_str());
     return 0;
 }
 
@@ -36,9 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<std::uint8_t> batch(data, data + length);
         data += length;
         size -= length;
-        NativeManager::dispatch(batch.data(), batch.size(), out.data(), out.size(), count, flags & 1, head, tail, &error);
+        NativeManager::dispatch(batch.data(), batch.size(), out.data(), out.size(), count, flags & 1, head, tail,
+                                &error);
     }
     // Leave no split command for the next input.
-    if (NativeManager::pendingBytes() > 0) NativeManager::dispatch(nullptr, 0, out.data(), out.size(), 1, false, 0, 0, &error);
+    if (NativeManager::pendingBytes() > 0)
+        NativeManager::dispatch(nullptr, 0, out.data(), out.size(), 1, false, 0, 0, &error);
     return 0;
 }

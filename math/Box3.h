@@ -23,11 +23,10 @@
 
 #include <vector>
 
-template <class T>
-class Box3 : public Object3D {
+template <class T> class Box3 : public Object3D {
 public:
-    static constexpr int kFaceCorners[6][4] = {
-        {0, 1, 2, 3}, {6, 5, 4, 7}, {4, 0, 3, 7}, {1, 5, 6, 2}, {2, 6, 7, 3}, {0, 4, 5, 1}};
+    static constexpr int kFaceCorners[6][4] = {{0, 1, 2, 3}, {6, 5, 4, 7}, {4, 0, 3, 7},
+                                               {1, 5, 6, 2}, {2, 6, 7, 3}, {0, 4, 5, 1}};
 
     // All corners at the origin.
     Box3()

@@ -16,8 +16,7 @@
 #include "math/Box3.h"
 #include "math/RTreeTest.h"
 
-template <class T>
-class BoxRTreeTest final : public RTreeTest<T> {
+template <class T> class BoxRTreeTest final : public RTreeTest<T> {
 public:
     using Result = typename RTreeTest<T>::Result;
 

@@ -8,8 +8,7 @@
 
 #include <cmath>
 
-template <class T>
-class IFace3 {
+template <class T> class IFace3 {
 public:
     virtual ~IFace3() = default;
 
@@ -48,12 +47,16 @@ public:
         T first[3];
         T prev[3];
         edgeCross(verts, numVerts, 0, p, first);
-        prev[0] = first[0]; prev[1] = first[1]; prev[2] = first[2];
+        prev[0] = first[0];
+        prev[1] = first[1];
+        prev[2] = first[2];
         for (int i = 1; i < numVerts; ++i) {
             T c[3];
             edgeCross(verts, numVerts, i, p, c);
             if (dot(prev, c) < T(0)) return false;
-            prev[0] = c[0]; prev[1] = c[1]; prev[2] = c[2];
+            prev[0] = c[0];
+            prev[1] = c[1];
+            prev[2] = c[2];
         }
         return dot(prev, first) >= T(0);
     }

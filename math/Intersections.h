@@ -21,22 +21,19 @@ namespace detail {
 using vec3::cross;
 using vec3::dot;
 
-template <class T>
-bool finite3(const T* v)
+template <class T> bool finite3(const T* v)
 {
     return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
 }
 
-template <class T>
-bool isZero3(const T* v)
+template <class T> bool isZero3(const T* v)
 {
     return v[0] == T(0) && v[1] == T(0) && v[2] == T(0);
 }
 
 // At least three vertices, all finite, and a finite plane whose normal is not
 // zero (collinear leading vertices give the all-zero plane).
-template <class T>
-bool usableFace(const IFace3<T>& face)
+template <class T> bool usableFace(const IFace3<T>& face)
 {
     const int n = face.getNumVerts();
     if (n < 3) return false;
@@ -48,8 +45,7 @@ bool usableFace(const IFace3<T>& face)
 }
 
 // Edge i of the face: V(i+1) - V(i), the last edge closing to V0.
-template <class T>
-void edge(const IFace3<T>& face, int i, T* out)
+template <class T> void edge(const IFace3<T>& face, int i, T* out)
 {
     const T* a = face.getVertex(i);
     const T* b = face.getVertex((i + 1) % face.getNumVerts());
@@ -61,8 +57,7 @@ void edge(const IFace3<T>& face, int i, T* out)
 // min and max of axis . v over the face's vertices. The axis need not be of
 // unit length. False for a face of fewer than three vertices or when any
 // value is not finite.
-template <class T>
-bool projectionInterval(const IFace3<T>& face, const T* axis, T& min, T& max)
+template <class T> bool projectionInterval(const IFace3<T>& face, const T* axis, T& min, T& max)
 {
     const int n = face.getNumVerts();
     if (n < 3) return false;
@@ -84,8 +79,7 @@ namespace detail {
 // minimum above the other's maximum; touching intervals overlap). An axis of
 // zero length separates nothing. Values that cannot be computed finitely also
 // answer true, so that the caller refuses rather than guesses.
-template <class T>
-bool separates(const IFace3<T>& a, const IFace3<T>& b, const T* axis)
+template <class T> bool separates(const IFace3<T>& a, const IFace3<T>& b, const T* axis)
 {
     const T len = std::sqrt(dot(axis, axis));
     if (len == T(0)) return false;
@@ -98,8 +92,7 @@ bool separates(const IFace3<T>& a, const IFace3<T>& b, const T* axis)
 
 // True when the plane of `face`, as the value normal . vertex 0, lies outside
 // the interval of `other` on that normal.
-template <class T>
-bool planeMisses(const IFace3<T>& face, const IFace3<T>& other)
+template <class T> bool planeMisses(const IFace3<T>& face, const IFace3<T>& other)
 {
     const T* normal = face.getPlane();
     const T offset = dot(normal, face.getVertex(0));
@@ -142,8 +135,7 @@ bool segmentMeetsFace(const Segment3<T>& segment, const IFace3<T>& face, T* poin
 // outside, and so is a non-finite point and every point of a box with a
 // zero face plane. Box: Box3<T>, or any type whose getFace(f), f = 0..5,
 // gives an IFace3<T> with its normal pointing out of the volume.
-template <class T, class Box>
-bool pointInsideBox(const T* p, const Box& box)
+template <class T, class Box> bool pointInsideBox(const T* p, const Box& box)
 {
     for (int f = 0; f < 6; ++f) {
         const T* plane = box.getFace(f).getPlane();
@@ -155,16 +147,17 @@ bool pointInsideBox(const T* p, const Box& box)
 // Moves a point of the segment's line that lies beyond either end onto the
 // nearer end, measured along the direction; a point between the ends (or at
 // one) is kept. A zero direction, or a non-finite value, keeps the point.
-template <class T>
-void clampToSegment(const Segment3<T>& segment, T* point)
+template <class T> void clampToSegment(const Segment3<T>& segment, T* point)
 {
     const T* d = segment.d_dir;
     const T p = detail::dot(d, point);
     const T s = detail::dot(d, segment.d_start);
     const T e = detail::dot(d, segment.d_end);
     const T* to = nullptr;
-    if (s > p && e > p) to = (s - p <= e - p) ? segment.d_start : segment.d_end;
-    else if (p > s && p > e) to = (p - s <= p - e) ? segment.d_start : segment.d_end;
+    if (s > p && e > p)
+        to = (s - p <= e - p) ? segment.d_start : segment.d_end;
+    else if (p > s && p > e)
+        to = (p - s <= p - e) ? segment.d_start : segment.d_end;
     if (to)
         for (int k = 0; k < 3; ++k) point[k] = to[k];
 }
@@ -175,8 +168,7 @@ void clampToSegment(const Segment3<T>& segment, T* point)
 // perpendicular to both. False when the directions are parallel (their cross
 // product is exactly zero, as it is for a zero direction) or when any value
 // is not finite.
-template <class T>
-bool closestPointsOfLines(const Segment3<T>& a, const Segment3<T>& b, T* onA, T* onB)
+template <class T> bool closestPointsOfLines(const Segment3<T>& a, const Segment3<T>& b, T* onA, T* onB)
 {
     T w[3];
     detail::cross(a.d_dir, b.d_dir, w);
@@ -204,8 +196,7 @@ bool closestPointsOfLines(const Segment3<T>& a, const Segment3<T>& b, T* onA, T*
 
 // The distance between the lines through a and b, as between the points of
 // closestPointsOfLines; false when those are refused (parallel lines too).
-template <class T>
-bool distanceOfLines(const Segment3<T>& a, const Segment3<T>& b, T& distance)
+template <class T> bool distanceOfLines(const Segment3<T>& a, const Segment3<T>& b, T& distance)
 {
     T pa[3], pb[3];
     if (!closestPointsOfLines(a, b, pa, pb)) return false;
@@ -222,8 +213,7 @@ bool distanceOfLines(const Segment3<T>& a, const Segment3<T>& b, T& distance)
 // with its own normal; otherwise each edge of b crossed with each edge of a.
 // False when either face is unusable (fewer than three vertices, zero normal,
 // non-finite values).
-template <class T>
-bool facesMeet(const IFace3<T>& a, const IFace3<T>& b)
+template <class T> bool facesMeet(const IFace3<T>& a, const IFace3<T>& b)
 {
     if (!detail::usableFace(a) || !detail::usableFace(b)) return false;
     if (detail::planeMisses(a, b)) return false;

@@ -7,16 +7,17 @@
 
 #include <vector>
 
-template <class T>
-class PolyFace3 : public IFace3<T> {
+template <class T> class PolyFace3 : public IFace3<T> {
 public:
     PolyFace3() : d_plane{T(0), T(0), T(0), T(0)} {}
 
     // The plane is taken through the first three vertices.
     PolyFace3(const T* coords, int numVerts) : d_verts(coords, coords + 3 * numVerts)
     {
-        if (numVerts >= 3) IFace3<T>::planeThrough(coords, coords + 3, coords + 6, d_plane);
-        else d_plane[0] = d_plane[1] = d_plane[2] = d_plane[3] = T(0);
+        if (numVerts >= 3)
+            IFace3<T>::planeThrough(coords, coords + 3, coords + 6, d_plane);
+        else
+            d_plane[0] = d_plane[1] = d_plane[2] = d_plane[3] = T(0);
     }
 
     PolyFace3(const T* coords, int numVerts, const T* plane) : d_verts(coords, coords + 3 * numVerts)
@@ -25,8 +26,7 @@ public:
     }
 
     // A copy of any face, converting the coordinate type.
-    template <class U>
-    explicit PolyFace3(const IFace3<U>& face)
+    template <class U> explicit PolyFace3(const IFace3<U>& face)
     {
         const int n = face.getNumVerts();
         d_verts.reserve(3 * n);

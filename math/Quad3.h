@@ -4,8 +4,7 @@
 
 #include "math/IFace3.h"
 
-template <class T>
-class Quad3 : public IFace3<T> {
+template <class T> class Quad3 : public IFace3<T> {
 public:
     // Degenerate: every vertex at the origin, all-zero plane.
     Quad3() { set(kOrigin, kOrigin, kOrigin, kOrigin); }

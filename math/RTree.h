@@ -28,8 +28,7 @@
 #include <utility>
 #include <vector>
 
-template <class T, class Data = void*>
-class RTree {
+template <class T, class Data = void*> class RTree {
     static_assert(std::is_pointer<Data>::value, "RTree data items are pointers");
 
 public:
@@ -107,11 +106,7 @@ public:
     // or a branch above it lay wholly inside the region. Data are visited in
     // depth-first entry order. Each box reached is tested once; subtrees
     // inside are taken without testing. The visitor must not change the tree.
-    template <class Test, class Visit>
-    void query(const Test& test, Visit&& visit) const
-    {
-        queryLevels(test, visit);
-    }
+    template <class Test, class Visit> void query(const Test& test, Visit&& visit) const { queryLevels(test, visit); }
 
     // Number of entries (data items filed).
     std::size_t size() const { return d_size; }
@@ -144,8 +139,7 @@ private:
         return true;
     }
 
-    template <class N>
-    static void append(N* node, const Box& box, typename N::Item item)
+    template <class N> static void append(N* node, const Box& box, typename N::Item item)
     {
         const int i = node->d_numEntries++;
         node->d_boxes[i] = box;
@@ -153,8 +147,7 @@ private:
         if constexpr (std::is_same<N, Branch>::value) item->d_parent = node;
     }
 
-    template <class N>
-    static void removeAt(N* node, int index)
+    template <class N> static void removeAt(N* node, int index)
     {
         for (int i = index + 1; i < node->d_numEntries; ++i) {
             node->d_boxes[i - 1] = node->d_boxes[i];
@@ -199,8 +192,7 @@ private:
 
     // Files an entry in the node level steps above the leaf chosen for box:
     // data items at level 0, child nodes of that height higher up.
-    template <class Item>
-    void insertAt(const Box& box, Item item, int level)
+    template <class Item> void insertAt(const Box& box, Item item, int level)
     {
         Node* node = chooseLeaf(box);
         for (int i = 0; i < level; ++i) {
@@ -208,15 +200,16 @@ private:
             VISTREL_ASSERT("math/RTree", node != 0);
         }
         Node* sibling;
-        if constexpr (std::is_same<Item, Data>::value) sibling = addEntry(static_cast<Leaf*>(node), box, item);
-        else sibling = addEntry(static_cast<Branch*>(node), box, item);
+        if constexpr (std::is_same<Item, Data>::value)
+            sibling = addEntry(static_cast<Leaf*>(node), box, item);
+        else
+            sibling = addEntry(static_cast<Branch*>(node), box, item);
         if (Node* rootSibling = adjustTree(node, sibling)) growRoot(rootSibling);
     }
 
     // Appends the entry, or splits a full node with it; returns the new
     // sibling of a split node, else null.
-    template <class N>
-    N* addEntry(N* node, const Box& box, typename N::Item item)
+    template <class N> N* addEntry(N* node, const Box& box, typename N::Item item)
     {
         if (node->d_numEntries < M) {
             append(node, box, item);
@@ -232,8 +225,7 @@ private:
     // needs all that remain to reach m. Growth is measured against the seed
     // boxes alone. The node keeps group A, in the order assigned; group B
     // goes to the returned sibling.
-    template <class N>
-    N* split(N* node, const Box& box, typename N::Item item)
+    template <class N> N* split(N* node, const Box& box, typename N::Item item)
     {
         VISTREL_ASSERT("math/RTree", node->d_numEntries == M);
         constexpr int n = M + 1;
@@ -275,8 +267,10 @@ private:
                 for (int i = 0; i < n; ++i) {
                     if (assigned[i]) continue;
                     assigned[i] = true;
-                    if (toA) groupA[countA++] = i;
-                    else groupB[countB++] = i;
+                    if (toA)
+                        groupA[countA++] = i;
+                    else
+                        groupB[countB++] = i;
                 }
                 break;
             }
@@ -295,8 +289,10 @@ private:
                 }
             }
             assigned[next] = true;
-            if (nextB > nextA) groupA[countA++] = next;
-            else groupB[countB++] = next;
+            if (nextB > nextA)
+                groupA[countA++] = next;
+            else
+                groupB[countB++] = next;
             --remaining;
         }
 
@@ -407,11 +403,12 @@ private:
         }
     }
 
-    template <class Visit>
-    static void visitData(Visit& visit, Data data, bool inside)
+    template <class Visit> static void visitData(Visit& visit, Data data, bool inside)
     {
-        if constexpr (std::is_invocable<Visit&, Data, bool>::value) visit(data, inside);
-        else visit(data);
+        if constexpr (std::is_invocable<Visit&, Data, bool>::value)
+            visit(data, inside);
+        else
+            visit(data);
     }
 
     // A node still to be looked at by a query: one whose entries must be
@@ -443,8 +440,7 @@ private:
     // the other down each path. Each level's list is kept in depth-first
     // order (children replace their parent in entry order), so the data come
     // out in the order of a recursive walk.
-    template <class Test, class Visit>
-    void queryLevels(const Test& test, Visit& visit) const
+    template <class Test, class Visit> void queryLevels(const Test& test, Visit& visit) const
     {
         using R = RTreeTest<T>;
         std::vector<Pending> level, below;
@@ -482,8 +478,8 @@ private:
         }
     }
 
-    Node* d_root;               // a leaf until the first split of the root
-    int d_height = 0;           // branch levels above the leaves
-    std::size_t d_size = 0;     // entries in the leaves
-    BoxMap* d_boxMap;           // data -> box inserted under; null when not kept
+    Node* d_root;            // a leaf until the first split of the root
+    int d_height = 0;        // branch levels above the leaves
+    std::size_t d_size = 0;  // entries in the leaves
+    BoxMap* d_boxMap;        // data -> box inserted under; null when not kept
 };

@@ -5,8 +5,7 @@
 
 #include "math/RTreeNode.h"
 
-template <class T, class Data>
-class RTreeBranch : public RTreeNode<T, Data> {
+template <class T, class Data> class RTreeBranch : public RTreeNode<T, Data> {
 public:
     using Item = RTreeNode<T, Data>*;
     static constexpr int M = RTreeNode<T, Data>::M;

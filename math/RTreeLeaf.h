@@ -4,8 +4,7 @@
 
 #include "math/RTreeNode.h"
 
-template <class T, class Data>
-class RTreeLeaf : public RTreeNode<T, Data> {
+template <class T, class Data> class RTreeLeaf : public RTreeNode<T, Data> {
 public:
     using Item = Data;
     static constexpr int M = RTreeNode<T, Data>::M;

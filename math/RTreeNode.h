@@ -7,11 +7,9 @@
 
 #include "core/BoundingBox3.h"
 
-template <class T, class Data = void*>
-class RTreeBranch;
+template <class T, class Data = void*> class RTreeBranch;
 
-template <class T, class Data = void*>
-class alignas(64) RTreeNode {
+template <class T, class Data = void*> class alignas(64) RTreeNode {
 public:
     static constexpr int M = 4;  // most entries a node holds
     static constexpr int m = 2;  // fewest entries a node other than the root keeps

@@ -4,8 +4,7 @@
 
 #include "core/BoundingBox3.h"
 
-template <class T>
-class RTreeTest {
+template <class T> class RTreeTest {
 public:
     enum Result {
         kPartial = 0,  // the box meets the region partly: keep testing below

@@ -14,17 +14,17 @@ class CursorTool : public IRenderable {
 public:
     struct State {
         bool visible = true;
-        double anchor[2] = {0, 0};        // window point where the rubber band starts
-        double second[2] = {0, 0};        // window point; kept, not drawn
-        double cursor[2] = {0, 0};        // window pixels
+        double anchor[2] = {0, 0};  // window point where the rubber band starts
+        double second[2] = {0, 0};  // window point; kept, not drawn
+        double cursor[2] = {0, 0};  // window pixels
         double worldPoint1[3] = {0, 0, 0};
         double worldPoint2[3] = {0, 0, 0};  // the snapped point; a point tool labels it
         float crosshairColor[4] = {0, 0, 0, 1};
         float cursorColor[4] = {0, 0, 0, 1};  // rubber band and small cross
         float markColor[4] = {0, 0, 0, 1};    // snap mark
         bool showCrosshair = false;
-        bool dragging = false;            // the rubber band needs this ...
-        bool showRubberBand = false;      // ... and this
+        bool dragging = false;        // the rubber band needs this ...
+        bool showRubberBand = false;  // ... and this
     };
 
     CursorTool() = default;

@@ -28,13 +28,12 @@ std::string FDSRasterDisplay::checkBlocks(const std::vector<CellBlock>& blocks)
         const CellBlock& block = blocks[b];
         if (block.cells.empty()) continue;
         if (!block.grid) return "cell block " + std::to_string(b) + " has cells but no grid";
-        if (block.cells.size() % 3 != 0)
-            return "cell block " + std::to_string(b) + " has an index triple cut short";
+        if (block.cells.size() % 3 != 0) return "cell block " + std::to_string(b) + " has an index triple cut short";
         for (std::size_t c = 0; c < block.cells.size(); c += 3) {
             const std::uint32_t* ijk = &block.cells[c];
             if (!GridCellPrimitive::fits(*block.grid, ijk[0], ijk[1], ijk[2]))
-                return "cell " + std::to_string(c / 3) + " (" + std::to_string(ijk[0]) + ", " +
-                       std::to_string(ijk[1]) + ", " + std::to_string(ijk[2]) + ") of block " + std::to_string(b) +
+                return "cell " + std::to_string(c / 3) + " (" + std::to_string(ijk[0]) + ", " + std::to_string(ijk[1]) +
+                       ", " + std::to_string(ijk[2]) + ") of block " + std::to_string(b) +
                        " lies outside its grid of " + std::to_string(block.grid->coords(0).size()) + " x " +
                        std::to_string(block.grid->coords(1).size()) + " x " +
                        std::to_string(block.grid->coords(2).size()) + " coordinates";

@@ -32,13 +32,13 @@ class FDSRasterDisplay : public ISceneObject {
 public:
     // One block of cells as a record gives it.
     struct CellBlock {
-        GridDisplay* grid = nullptr;        // needed when the block has cells
-        Material* texture = nullptr;        // textured when set
+        GridDisplay* grid = nullptr;  // needed when the block has cells
+        Material* texture = nullptr;  // textured when set
         std::uint8_t color[4] = {255, 255, 255, 255};
-        float origin[3] = {0, 0, 0};        // texture origin
-        float scaleS = 1.0f;                // texture scales: 1 / tile size
+        float origin[3] = {0, 0, 0};  // texture origin
+        float scaleS = 1.0f;          // texture scales: 1 / tile size
         float scaleT = 1.0f;
-        std::vector<std::uint32_t> cells;   // i, j, k per cell
+        std::vector<std::uint32_t> cells;  // i, j, k per cell
     };
 
     FDSRasterDisplay() = default;

@@ -20,8 +20,7 @@ PrimitiveAttrSet* setOfKind(PrimitiveAttrSet* set, std::uint32_t kind)
     return withKind(kind, set);
 }
 
-template <class P>
-void attach(P& prim, PrimitiveAttrSet* set, std::uint32_t kind)
+template <class P> void attach(P& prim, PrimitiveAttrSet* set, std::uint32_t kind)
 {
     PrimitiveAttrSet* own = setOfKind(set, kind);
     prim.setAttrSet(own);

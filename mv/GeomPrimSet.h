@@ -41,8 +41,7 @@ class PrimitiveAttrSet;
 
 // Storage whose elements keep their addresses: chunks are reserved once and
 // never grow past their capacity.
-template <class T>
-class StableStore {
+template <class T> class StableStore {
 public:
     void reserve(std::size_t n)
     {
@@ -50,8 +49,7 @@ public:
         d_chunks.emplace_back();
         d_chunks.back().reserve(n);
     }
-    template <class... Args>
-    T* emplace(Args&&... args)
+    template <class... Args> T* emplace(Args&&... args)
     {
         if (d_chunks.empty() || d_chunks.back().size() == d_chunks.back().capacity()) {
             d_chunks.emplace_back();

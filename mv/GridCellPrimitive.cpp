@@ -67,9 +67,12 @@ void GridCellPrimitive::build(std::uint32_t v, Vertex& out) const
     const std::uint32_t face = v / 4;
     out.setNormal(kNormals[face][0], kNormals[face][1], kNormals[face][2]);
     const float d[3] = {out.d_pos[0] - d_origin[0], out.d_pos[1] - d_origin[1], out.d_pos[2] - d_origin[2]};
-    if (face < 2) out.setTexCoord(d_scaleS * d[0], d_scaleT * d[1]);
-    else if (face < 4) out.setTexCoord(d_scaleT * d[1], d_scaleS * d[2]);
-    else out.setTexCoord(d_scaleS * d[0], d_scaleS * d[2]);
+    if (face < 2)
+        out.setTexCoord(d_scaleS * d[0], d_scaleT * d[1]);
+    else if (face < 4)
+        out.setTexCoord(d_scaleT * d[1], d_scaleS * d[2]);
+    else
+        out.setTexCoord(d_scaleS * d[0], d_scaleS * d[2]);
     out.d_flag = 1;
 }
 

@@ -30,8 +30,7 @@
 
 class GridDisplay;
 
-template <class T>
-class PolyFace3;
+template <class T> class PolyFace3;
 
 class GridCellPrimitive : public Primitive {
 public:

@@ -82,8 +82,10 @@ void GridDisplay::setModified(std::uint32_t mask)
 
 void GridDisplay::modified(Modifiable* source, std::uint32_t mask)
 {
-    if (d_camera && source == static_cast<Modifiable*>(d_camera)) d_wallsDirty = true;
-    else IRenderable::modified(source, mask);
+    if (d_camera && source == static_cast<Modifiable*>(d_camera))
+        d_wallsDirty = true;
+    else
+        IRenderable::modified(source, mask);
 }
 
 BoundsCalculator<double>& GridDisplay::addBounds(BoundsCalculator<double>& calc)
@@ -144,8 +146,10 @@ void GridDisplay::drawQuads(RenderSurface* surface)
     // One begin/end for all: every quad has the same mode.
     glBegin(GL_QUADS);
     for (QuadPrim& q : d_quads) {
-        if (textured) q.drawTexNormPos();
-        else q.drawNormPos();
+        if (textured)
+            q.drawTexNormPos();
+        else
+            q.drawNormPos();
     }
     glEnd();
     if (textured) glBindTexture(GL_TEXTURE_2D, 0);

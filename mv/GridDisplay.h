@@ -40,7 +40,7 @@ public:
         BoundingBox3<double> box;              // the mesh box
         std::vector<double> coords[3];         // grid coordinates along x, y, z
         bool showQuads = false;
-        MaterialDisplay* material = nullptr;   // colour and texture of the quads
+        MaterialDisplay* material = nullptr;        // colour and texture of the quads
         std::vector<std::array<double, 12>> quads;  // four corners each
         bool showOutline = false;
         bool showGridLines = false;
@@ -100,9 +100,9 @@ private:
     bool d_showQuads = false;
     float d_outlineColor[4] = {0, 0, 0, 1};
     float d_gridColor[4] = {0, 0, 0, 1};
-    MaterialDisplay* d_material = nullptr;   // counted, may be null
+    MaterialDisplay* d_material = nullptr;  // counted, may be null
     std::vector<QuadPrim> d_quads;
-    Camera* d_camera = nullptr;              // counted, listened to, may be null
+    Camera* d_camera = nullptr;  // counted, listened to, may be null
     std::uint8_t d_wallVisible[6] = {0, 0, 0, 0, 0, 0};
     bool d_wallsDirty = true;
     std::uint64_t d_wallChoices = 0;

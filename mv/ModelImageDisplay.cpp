@@ -22,10 +22,10 @@ void ModelImageDisplay::setCalibration(bool visible, const Calibration& calibrat
     d_calibration = calibration;
     const Calibration& c = d_calibration;
     const double s = getScale();
-    const float matrix[16] = {float(s), 0, 0, float(c.modelX - s * c.anchorX),
-                              0, float(s), 0, float(c.modelY - s * c.anchorY),
-                              0, 0, 1, float(c.elevation),
-                              0, 0, 0, 1};
+    const float matrix[16] = {float(s), 0,        0, float(c.modelX - s * c.anchorX),
+                              0,        float(s), 0, float(c.modelY - s * c.anchorY),
+                              0,        0,        1, float(c.elevation),
+                              0,        0,        0, 1};
     bool finite = true;
     for (float v : matrix) finite = finite && std::isfinite(v);
     d_placed = finite;

@@ -27,12 +27,12 @@
 class ModelImageDisplay : public RasterObj {
 public:
     struct Calibration {
-        double modelX = 0, modelY = 0;     // model point of the anchor
-        double anchorX = 0, anchorY = 0;   // image pixels
-        double refX1 = 0, refY1 = 0;       // reference points, image pixels
+        double modelX = 0, modelY = 0;    // model point of the anchor
+        double anchorX = 0, anchorY = 0;  // image pixels
+        double refX1 = 0, refY1 = 0;      // reference points, image pixels
         double refX2 = 1, refY2 = 0;
-        double refDistance = 1;            // between the reference points, model units
-        double elevation = 0;              // z of the image plane
+        double refDistance = 1;  // between the reference points, model units
+        double elevation = 0;    // z of the image plane
         float opacity = 1;
     };
 

@@ -187,8 +187,10 @@ void ModelScene::removeRenderables(const std::vector<IRenderable*>& list)
 {
     for (IRenderable* r : list) {
         if (!r) continue;
-        if (d_boundedRenderables.erase(r)) releaseRenderable(r, true);
-        else if (d_unboundedRenderables.erase(r)) releaseRenderable(r, false);
+        if (d_boundedRenderables.erase(r))
+            releaseRenderable(r, true);
+        else if (d_unboundedRenderables.erase(r))
+            releaseRenderable(r, false);
     }
     renderablesChanged();
 }
@@ -296,8 +298,10 @@ void ModelScene::setTransform(bool use, const double* transform, const double* i
 
 void ModelScene::setCullingVolume(const Box3<double>* volume)
 {
-    if (volume) d_cullingVolume.reset(new Box3<double>(*volume));
-    else d_cullingVolume.reset();
+    if (volume)
+        d_cullingVolume.reset(new Box3<double>(*volume));
+    else
+        d_cullingVolume.reset();
     d_viewChanged = true;
 }
 
@@ -370,9 +374,8 @@ void ModelScene::cull(RenderSurface* surface)
     if (cullRenderables) {
         d_visibleInside.clear();
         d_visibleCrossing.clear();
-        d_renderableTree.query(test, [this](IRenderable* r, bool inside) {
-            (inside ? d_visibleInside : d_visibleCrossing).push_back(r);
-        });
+        d_renderableTree.query(
+            test, [this](IRenderable* r, bool inside) { (inside ? d_visibleInside : d_visibleCrossing).push_back(r); });
         d_visibleUnbounded.clear();
         d_unboundedRenderables.forEach([this](IRenderable* r, bool) { d_visibleUnbounded.push_back(r); });
         d_renderablesDirty = false;
@@ -426,8 +429,10 @@ void ModelScene::drawRenderables(RenderSurface* surface, bool blended)
     for (auto* list : {&d_visibleInside, &d_visibleCrossing, &d_visibleUnbounded})
         for (std::size_t i = 0; i < list->size(); ++i) {
             IRenderable* r = (*list)[i];
-            if (blended) r->renderBlended(surface);
-            else r->render(surface);
+            if (blended)
+                r->renderBlended(surface);
+            else
+                r->render(surface);
         }
     glDisable(GL_COLOR_MATERIAL);
 }

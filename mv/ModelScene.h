@@ -50,10 +50,10 @@ public:
     struct PrimGroup {
         ISceneObject* d_object = nullptr;
         std::size_t d_count = 0;
-        DrawablePrim* d_prims = nullptr;         // d_count elements, or null
-        bool d_filed = false;                    // the elements are in the primitive tree
-        bool d_indexed = false;                  // the group is in the group tree, under d_box
-        BoundingBox3<double> d_box;              // box it was filed under
+        DrawablePrim* d_prims = nullptr;  // d_count elements, or null
+        bool d_filed = false;             // the elements are in the primitive tree
+        bool d_indexed = false;           // the group is in the group tree, under d_box
+        BoundingBox3<double> d_box;       // box it was filed under
     };
 
     // Bucket counts the two kinds of table start with.
@@ -154,9 +154,9 @@ private:
     HashTable<IRenderable*, bool> d_boundedRenderables{kRenderableBuckets};
     HashTable<IRenderable*, bool> d_unboundedRenderables{kRenderableBuckets};
     RTree<double, IRenderable*> d_renderableTree{true};
-    std::vector<IRenderable*> d_visibleInside;    // room for every bounded renderable
-    std::vector<IRenderable*> d_visibleCrossing;  // likewise
-    std::vector<IRenderable*> d_visibleUnbounded; // the unbounded set as the last culling found it
+    std::vector<IRenderable*> d_visibleInside;     // room for every bounded renderable
+    std::vector<IRenderable*> d_visibleCrossing;   // likewise
+    std::vector<IRenderable*> d_visibleUnbounded;  // the unbounded set as the last culling found it
     bool d_renderablesDirty = true;
 
     HashTable<ISceneObject*, PrimGroup*> d_sceneObjects{kSceneObjectBuckets};

@@ -13,8 +13,10 @@ void PointDisplay::setPoint(bool visible, const double position[3], const float 
     std::memcpy(d_position, position, sizeof d_position);
     std::memcpy(d_color, rgba, sizeof d_color);
     d_size = size;
-    if (visible != IRenderable::isVisible()) setVisible(visible);
-    else if (changed) setModified(kAll);
+    if (visible != IRenderable::isVisible())
+        setVisible(visible);
+    else if (changed)
+        setModified(kAll);
 }
 
 BoundsCalculator<double>& PointDisplay::addBounds(BoundsCalculator<double>& calc)

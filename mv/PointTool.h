@@ -22,16 +22,14 @@ public:
     ~PointTool() override;
 
     // point2D is kept, not drawn. An empty label is no label.
-    void setLabel(const double point2D[2], const std::optional<std::string>& label, Camera* camera,
-                  TextRenderer* text);
+    void setLabel(const double point2D[2], const std::optional<std::string>& label, Camera* camera, TextRenderer* text);
 
     // The cursor overlay, then the label at the second world point in blue.
     void drawOverlay(RenderSurface* surface) override;
     // Draws the label at a world point in a colour, with a round dot under
     // it when asked; nothing without a camera, a text renderer or a label.
     // The camera is left bound.
-    virtual void drawLabeledPoint(RenderSurface* surface, const double point[3], const float rgba[4],
-                                  bool withDot);
+    virtual void drawLabeledPoint(RenderSurface* surface, const double point[3], const float rgba[4], bool withDot);
 
     const std::optional<std::string>& getLabel() const { return d_label; }
     Camera* getCamera() const { return d_camera; }

@@ -32,12 +32,12 @@ public:
 
     // What a frame draws.
     struct Plan {
-        int axis = -1;                    // the view runs along it
-        double plane = 0;                 // the grid's coordinate on that axis
+        int axis = -1;     // the view runs along it
+        double plane = 0;  // the grid's coordinate on that axis
         double spacing = 0;
-        double first[3] = {0, 0, 0};      // first line on each axis across the view
+        double first[3] = {0, 0, 0};        // first line on each axis across the view
         std::int64_t count[3] = {0, 0, 0};  // lines on each axis across the view
-        double min[3] = {0, 0, 0};        // the view volume's bounds
+        double min[3] = {0, 0, 0};          // the view volume's bounds
         double max[3] = {0, 0, 0};
     };
 

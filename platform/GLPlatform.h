@@ -35,9 +35,9 @@ struct PixelFormatInfo {
 struct WindowSystemFeatures {
     bool extensionString = false;  // the window system's extension string is available
     bool pbuffers = false;
-    bool pixelFormats = false;     // extended pixel-format / framebuffer-config queries
+    bool pixelFormats = false;  // extended pixel-format / framebuffer-config queries
     bool renderTexture = false;
-    bool swapControl = false;      // advertised by the server, so the interval may be set and read
+    bool swapControl = false;  // advertised by the server, so the interval may be set and read
 };
 
 // One GL rendering context drawing to one native window, with a

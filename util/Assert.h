@@ -13,5 +13,4 @@
     std::abort();
 }
 
-#define VISTREL_ASSERT(source, expr) \
-    ((expr) ? static_cast<void>(0) : vistrelAssertFailed(source, #expr, __LINE__))
+#define VISTREL_ASSERT(source, expr) ((expr) ? static_cast<void>(0) : vistrelAssertFailed(source, #expr, __LINE__))

@@ -49,28 +49,24 @@ inline std::uint64_t nextBucketCount(std::uint64_t n)
     }
 }
 
-template <class K>
-struct HashTraits {
+template <class K> struct HashTraits {
     static std::uint64_t hash(const K& k) { return static_cast<std::uint64_t>(k); }
     static bool equal(const K& a, const K& b) { return a == b; }
 };
 
-template <class T>
-struct HashTraits<T*> {
+template <class T> struct HashTraits<T*> {
     static std::uint64_t hash(T* p) { return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p)); }
     static bool equal(T* a, T* b) { return a == b; }
 };
 
-template <>
-struct HashTraits<util_String> {
+template <> struct HashTraits<util_String> {
     static std::uint64_t hash(const util_String& s) { return hashString(s.c_str()); }
     static std::uint64_t hash(const char* s) { return hashString(s); }
     static bool equal(const util_String& a, const util_String& b) { return a == b; }
     static bool equal(const util_String& a, const char* b) { return a == b; }
 };
 
-template <class K, class V>
-class HashTable {
+template <class K, class V> class HashTable {
 public:
     struct Node {
         K key;
@@ -79,8 +75,7 @@ public:
         Node* next;
     };
 
-    explicit HashTable(std::uint64_t requestedBuckets = 0, float loadFactor = 0.75f)
-        : d_loadFactor(loadFactor)
+    explicit HashTable(std::uint64_t requestedBuckets = 0, float loadFactor = 0.75f) : d_loadFactor(loadFactor)
     {
         d_bucketCount = nextBucketCount(requestedBuckets < 103 ? 103 : requestedBuckets);
         d_buckets = newBuckets(d_bucketCount);
@@ -118,28 +113,24 @@ public:
     }
 
     // The value stored for the key, or null.
-    template <class Q>
-    V* find(const Q& key) const
+    template <class Q> V* find(const Q& key) const
     {
         Node* n = findNode(key);
         return n ? &n->value : nullptr;
     }
 
-    template <class Q>
-    bool contains(const Q& key) const
-    {
-        return findNode(key) != nullptr;
-    }
+    template <class Q> bool contains(const Q& key) const { return findNode(key) != nullptr; }
 
     // Removes the entry; false when the key was not there.
-    template <class Q>
-    bool erase(const Q& key)
+    template <class Q> bool erase(const Q& key)
     {
         Node* n = findNode(key);
         if (!n) return false;
         std::uint64_t b = HashTraits<K>::hash(key) % d_bucketCount;
-        if (n->prev) n->prev->next = n->next;
-        else d_buckets[b] = n->next;
+        if (n->prev)
+            n->prev->next = n->next;
+        else
+            d_buckets[b] = n->next;
         if (n->next) n->next->prev = n->prev;
         delete n;
         --d_size;
@@ -161,8 +152,7 @@ public:
     }
 
     // Visits every entry in bucket order, each chain head to tail.
-    template <class F>
-    void forEach(F&& visit) const
+    template <class F> void forEach(F&& visit) const
     {
         for (std::uint64_t b = 0; b < d_bucketCount; ++b)
             for (Node* n = d_buckets[b]; n; n = n->next) visit(n->key, n->value);
@@ -172,8 +162,7 @@ public:
     const Node* bucket(std::uint64_t index) const { return index < d_bucketCount ? d_buckets[index] : nullptr; }
 
 private:
-    template <class Q>
-    Node* findNode(const Q& key) const
+    template <class Q> Node* findNode(const Q& key) const
     {
         std::uint64_t b = HashTraits<K>::hash(key) % d_bucketCount;
         for (Node* n = d_buckets[b]; n; n = n->next)

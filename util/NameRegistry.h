@@ -13,8 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-template <class T>
-class NameRegistry {
+template <class T> class NameRegistry {
 public:
     NameRegistry() = default;
     NameRegistry(const NameRegistry&) = delete;

@@ -55,8 +55,7 @@ public:
         if (c > 0 && !grid)
             throw CommandError("cell block " + std::to_string(index) + " has cells but its grid does not resolve");
         if (c > 0 && !d_color && !material)
-            throw CommandError("cell block " + std::to_string(index) +
-                               " has neither a colour nor a material display");
+            throw CommandError("cell block " + std::to_string(index) + " has neither a colour nor a material display");
 
         block.grid = grid;
         // A block without cells may have no colour at all.

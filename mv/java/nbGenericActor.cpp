@@ -4,7 +4,6 @@
 #include "bridge/NativeManager.h"
 #include "bridge/ObjectCast.h"
 
-
 namespace {
 
 constexpr char kActor[] = "a GenericActor";
@@ -42,8 +41,7 @@ void setVisible(INativeObject* object, TransferStream& stream)
     a.setVisible(stream.readByte() != 0);
 }
 
-template <std::size_t Bytes>
-void unused(INativeObject* object, TransferStream& stream)
+template <std::size_t Bytes> void unused(INativeObject* object, TransferStream& stream)
 {
     actor(object);
     skip(stream, Bytes);
@@ -115,9 +113,9 @@ void setPointSize(INativeObject* object, TransferStream& stream)
 }
 
 const InstanceMethod s_methods[] = {
-    &clearElements, &updateBounds, &nothing,       &setVisible, &nothing,     &unused<4>,  &unusedBlock,
-    &addPoint,      &addLine,      &addQuad,       &addTriangle, &nothing,    &nothing,    &unused<1>,
-    &setWireframe,  &setLineWidth, &unused<8>,     &unused<16>, &setPointSize,
+    &clearElements, &updateBounds, &nothing,   &setVisible,  &nothing,      &unused<4>, &unusedBlock,
+    &addPoint,      &addLine,      &addQuad,   &addTriangle, &nothing,      &nothing,   &unused<1>,
+    &setWireframe,  &setLineWidth, &unused<8>, &unused<16>,  &setPointSize,
 };
 static_assert(sizeof s_methods / sizeof s_methods[0] == 19, "the Java class declares 19 methods");
 NativeHeader<nbGenericActor> s_header{MethodTables(s_methods)};

@@ -68,10 +68,18 @@ private:
         }
         Primitive* made = nullptr;
         switch (kind) {
-        case PrimKind::kPoints: made = d_prims.addPoint(set, v[0]); break;
-        case PrimKind::kLines: made = d_prims.addLine(set, v[0], v[1]); break;
-        case PrimKind::kTriangles: made = d_prims.addTriangle(set, v[0], v[1], v[2]); break;
-        default: made = d_prims.addQuad(set, v[0], v[1], v[2], v[3]); break;
+        case PrimKind::kPoints:
+            made = d_prims.addPoint(set, v[0]);
+            break;
+        case PrimKind::kLines:
+            made = d_prims.addLine(set, v[0], v[1]);
+            break;
+        case PrimKind::kTriangles:
+            made = d_prims.addTriangle(set, v[0], v[1], v[2]);
+            break;
+        default:
+            made = d_prims.addQuad(set, v[0], v[1], v[2], v[3]);
+            break;
         }
         if (texture) GeomPrimSet::mapTexture(*made, d_origin, material->getTileWidth(), material->getTileHeight());
     }

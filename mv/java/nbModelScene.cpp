@@ -29,8 +29,7 @@ namespace {
 
 constexpr char kModelScene[] = "a ModelScene";
 
-template <class T>
-std::vector<T*> withoutNulls(std::vector<T*> list)
+template <class T> std::vector<T*> withoutNulls(std::vector<T*> list)
 {
     std::vector<T*> kept;
     kept.reserve(list.size());
@@ -74,8 +73,8 @@ void setImmediate(INativeObject* object, TransferStream& stream)
     scene.setImmediate(stream.readByte() != 0);
 }
 
-const InstanceMethod s_methods[] = {&addRenderables, &removeRenderables, &addSceneObjects,
-                                    &removeSceneObjects, &clearScene, &setImmediate};
+const InstanceMethod s_methods[] = {&addRenderables,     &removeRenderables, &addSceneObjects,
+                                    &removeSceneObjects, &clearScene,        &setImmediate};
 NativeHeader<nbModelScene> s_header{MethodTables(s_methods)};
 ClassRegistration s_registration("vestra.mv.ModelScene", &s_header);
 

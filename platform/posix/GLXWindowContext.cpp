@@ -97,7 +97,8 @@ public:
         Bool ok = glXMakeCurrent(d_display, d_window, d_context);
         int error = trap.finish();
         if (!ok || error) {
-            d_lastError = "glXMakeCurrent failed" + (error ? " (X error " + std::to_string(error) + ")" : std::string());
+            d_lastError =
+                "glXMakeCurrent failed" + (error ? " (X error " + std::to_string(error) + ")" : std::string());
             if (ok) glXMakeCurrent(d_display, None, nullptr);
             return false;
         }
@@ -200,9 +201,25 @@ private:
 // with alpha (32 colour bits) when the visual allows it.
 GLXFBConfig chooseConfig(Display* display, int screen, VisualID visualId)
 {
-    static const int attributes[] = {GLX_X_RENDERABLE, True, GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT, GLX_RENDER_TYPE,
-                                     GLX_RGBA_BIT, GLX_DOUBLEBUFFER, True, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8,
-                                     GLX_BLUE_SIZE, 8, GLX_DEPTH_SIZE, 24, GLX_STENCIL_SIZE, 8, None};
+    static const int attributes[] = {GLX_X_RENDERABLE,
+                                     True,
+                                     GLX_DRAWABLE_TYPE,
+                                     GLX_WINDOW_BIT,
+                                     GLX_RENDER_TYPE,
+                                     GLX_RGBA_BIT,
+                                     GLX_DOUBLEBUFFER,
+                                     True,
+                                     GLX_RED_SIZE,
+                                     8,
+                                     GLX_GREEN_SIZE,
+                                     8,
+                                     GLX_BLUE_SIZE,
+                                     8,
+                                     GLX_DEPTH_SIZE,
+                                     24,
+                                     GLX_STENCIL_SIZE,
+                                     8,
+                                     None};
     int count = 0;
     GLXFBConfig* configs = glXChooseFBConfig(display, screen, attributes, &count);
     if (!configs) return nullptr;

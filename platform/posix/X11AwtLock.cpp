@@ -122,8 +122,7 @@ public:
     bool lockSurface(jobject component, Failure* failure)
     {
         if (component) d_surface = d_awt.GetDrawingSurface(d_env, component);
-        if (!d_surface)
-            return fail(failure, Failure::Reason::NoSurface, "the object has no AWT drawing surface");
+        if (!d_surface) return fail(failure, Failure::Reason::NoSurface, "the object has no AWT drawing surface");
         // On error JAWT has already let go of the lock.
         if (d_surface->Lock(d_surface) & JAWT_LOCK_ERROR)
             return fail(failure, Failure::Reason::NoNativeWindow,

@@ -7,8 +7,7 @@
 
 namespace {
 
-template <class F>
-bool fetch(F& pointer, const char* name)
+template <class F> bool fetch(F& pointer, const char* name)
 {
     pointer = reinterpret_cast<F>(platform::getGLProcAddress(name));
     return pointer != nullptr;

@@ -40,6 +40,6 @@ public:
 private:
     void releaseResources();
 
-    std::set<RenderSurface*> d_surfaces;           // members, ordered by address
-    std::unordered_set<Resource*> d_resources;     // GL objects living in the group
+    std::set<RenderSurface*> d_surfaces;        // members, ordered by address
+    std::unordered_set<Resource*> d_resources;  // GL objects living in the group
 };

@@ -29,15 +29,15 @@ public:
     };
     enum ComponentType : std::uint32_t {
         kTypeNone = 0,
-        kIndexByte = 1,     // GL_UNSIGNED_BYTE, a palette index
-        kByte = 2,          // GL_BYTE
-        kUnsignedByte = 3,  // GL_UNSIGNED_BYTE
-        kShort = 4,         // GL_SHORT
-        kUnsignedShort = 5, // GL_UNSIGNED_SHORT
-        kInt = 6,           // GL_INT
-        kUnsignedInt = 7,   // GL_UNSIGNED_INT
-        kFloat = 8,         // GL_FLOAT
-        kDouble = 9         // no GL type
+        kIndexByte = 1,      // GL_UNSIGNED_BYTE, a palette index
+        kByte = 2,           // GL_BYTE
+        kUnsignedByte = 3,   // GL_UNSIGNED_BYTE
+        kShort = 4,          // GL_SHORT
+        kUnsignedShort = 5,  // GL_UNSIGNED_SHORT
+        kInt = 6,            // GL_INT
+        kUnsignedInt = 7,    // GL_UNSIGNED_INT
+        kFloat = 8,          // GL_FLOAT
+        kDouble = 9          // no GL type
     };
 
     // The colours of a colour-index image as GL pixel maps (index -> 0..1).

@@ -31,10 +31,10 @@ bool isColorIndex(FIBITMAP* dib)
 // type 0, no components).
 struct PixelLayout {
     FREE_IMAGE_TYPE type;
-    unsigned bitsPerPixel;       // plain bitmaps only; 0 for every other type
+    unsigned bitsPerPixel;  // plain bitmaps only; 0 for every other type
     std::uint32_t format;
     std::uint32_t componentType;
-    std::uint32_t components;    // a colour index with transparency has 4
+    std::uint32_t components;  // a colour index with transparency has 4
 };
 
 // Wide colour types keep red first whatever the host's byte colour order.
@@ -244,8 +244,8 @@ bool Image::allocate(std::uint32_t width, std::uint32_t height, std::uint32_t bi
         return true;
     }
     if (!usableSide(width) || !usableSide(height) || !usableDepth(bitsPerPixel)) return false;
-    FIBITMAP* bitmap = FreeImage_Allocate(static_cast<int>(width), static_cast<int>(height),
-                                          static_cast<int>(bitsPerPixel), 0, 0, 0);
+    FIBITMAP* bitmap =
+        FreeImage_Allocate(static_cast<int>(width), static_cast<int>(height), static_cast<int>(bitsPerPixel), 0, 0, 0);
     if (!bitmap) return false;
     replaceBitmap(bitmap);
     setModified(kAll);
@@ -259,9 +259,9 @@ bool Image::wrapPixels(std::uint8_t* bits, std::uint32_t pitch, std::uint32_t wi
     if (pitch % 4 != 0 || pitch < pitchFor(width, bitsPerPixel) || pitch > static_cast<std::uint32_t>(INT_MAX))
         return false;
     // A header over the caller's pixels: unloading it leaves them alone.
-    FIBITMAP* bitmap = FreeImage_ConvertFromRawBitsEx(FALSE, bits, FIT_BITMAP, static_cast<int>(width),
-                                                      static_cast<int>(height), static_cast<int>(pitch),
-                                                      bitsPerPixel, 0, 0, 0, FALSE);
+    FIBITMAP* bitmap =
+        FreeImage_ConvertFromRawBitsEx(FALSE, bits, FIT_BITMAP, static_cast<int>(width), static_cast<int>(height),
+                                       static_cast<int>(pitch), bitsPerPixel, 0, 0, 0, FALSE);
     if (!bitmap) return false;
     replaceBitmap(bitmap, std::move(keeper));
     setModified(kAll);
@@ -515,11 +515,10 @@ bool Image::copyToTexture(std::uint32_t dstX, std::uint32_t dstY, std::uint32_t 
         GLboolean mapColor = GL_FALSE;
         glGetBooleanv(GL_MAP_COLOR, &mapColor);
         if (format != GL_COLOR_INDEX && mapColor) glPixelTransferi(GL_MAP_COLOR, GL_FALSE);
-        const std::size_t offset = static_cast<std::size_t>(source->getPitch()) * y +
-                                   static_cast<std::size_t>(bitsPerPixel / 8) * x;
-        glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLint>(dstX),
-                        static_cast<GLint>(dstY), static_cast<GLsizei>(w), static_cast<GLsizei>(h), format, type,
-                        bits + offset);
+        const std::size_t offset =
+            static_cast<std::size_t>(source->getPitch()) * y + static_cast<std::size_t>(bitsPerPixel / 8) * x;
+        glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLint>(dstX), static_cast<GLint>(dstY),
+                        static_cast<GLsizei>(w), static_cast<GLsizei>(h), format, type, bits + offset);
         if (format != GL_COLOR_INDEX && mapColor) glPixelTransferi(GL_MAP_COLOR, GL_TRUE);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
         glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);

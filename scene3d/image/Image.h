@@ -111,13 +111,13 @@ private:
     void replaceBitmap(FIBITMAP* bitmap, std::unique_ptr<PixelKeeper> keeper = nullptr);
     void dropLevels();
 
-    FIBITMAP* d_bitmap = nullptr;    // owned; null while empty
+    FIBITMAP* d_bitmap = nullptr;           // owned; null while empty
     std::unique_ptr<PixelKeeper> d_keeper;  // keeps d_bitmap's pixels when they are not its own
     std::uint32_t d_width = 0;
     std::uint32_t d_height = 0;
     Palette d_palette;
-    bool d_hasPalette = false;       // d_palette describes d_bitmap
-    std::string d_sourceName;        // file it came from, or what it was named
-    std::vector<Image*> d_levels;    // level n at n - 1; counted, null until made
+    bool d_hasPalette = false;     // d_palette describes d_bitmap
+    std::string d_sourceName;      // file it came from, or what it was named
+    std::vector<Image*> d_levels;  // level n at n - 1; counted, null until made
     bool d_levelCacheOn = false;
 };

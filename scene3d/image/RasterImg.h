@@ -63,12 +63,12 @@ public:
 private:
     explicit RasterImg(IImage* image);
 
-    IImage* d_image;                  // counted
+    IImage* d_image;  // counted
     TextureParams d_params;
     TileList d_tiles;
-    std::vector<Texture*> d_textures; // counted, one per tile
-    bool d_built = false;             // d_tiles and d_textures were made
-    std::uint32_t d_builtStamp = 0;   // the image's stamp when they were
-    std::uint32_t d_width = 0;        // the image's size when they were
+    std::vector<Texture*> d_textures;  // counted, one per tile
+    bool d_built = false;              // d_tiles and d_textures were made
+    std::uint32_t d_builtStamp = 0;    // the image's stamp when they were
+    std::uint32_t d_width = 0;         // the image's size when they were
     std::uint32_t d_height = 0;
 };

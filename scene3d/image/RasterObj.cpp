@@ -78,8 +78,10 @@ bool RasterObj::draw(RenderSurface* surface, std::int64_t x0, std::int64_t y0, s
     glMultMatrixf(columnMajor);
     glDisable(GL_CULL_FACE);
     glEnable(GL_COLOR_MATERIAL);
-    if (d_highlighted) glColor4f(1.0f, 1.0f, 0.0f, d_color[3]);
-    else glColor4fv(d_color);
+    if (d_highlighted)
+        glColor4f(1.0f, 1.0f, 0.0f, d_color[3]);
+    else
+        glColor4fv(d_color);
     d_rasterImg->setParams(d_params);
     const bool drawn = d_rasterImg->draw(surface, x0, y0, x1, y1);
     glMatrixMode(GL_MODELVIEW);

@@ -55,8 +55,8 @@ public:
 
 private:
     TextureParams d_params;
-    RasterImg* d_rasterImg = nullptr;          // counted, shared with others showing the image
-    bool d_highlighted = false;                // drawn yellow
+    RasterImg* d_rasterImg = nullptr;  // counted, shared with others showing the image
+    bool d_highlighted = false;        // drawn yellow
     float d_matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // row-major placement
-    float d_color[4] = {1, 1, 1, 1};           // RGBA the texture is modulated with
+    float d_color[4] = {1, 1, 1, 1};                                        // RGBA the texture is modulated with
 };

@@ -27,8 +27,8 @@ class FTFont;
 
 class TextRenderer : public Resource, public IRenderable {
 public:
-    static constexpr unsigned kResolution = 96;      // dots per inch the sizes are given for
-    static constexpr unsigned kMaxFaceSize = 1024;   // pixels; larger sizes are drawn at this one
+    static constexpr unsigned kResolution = 96;     // dots per inch the sizes are given for
+    static constexpr unsigned kMaxFaceSize = 1024;  // pixels; larger sizes are drawn at this one
 
     // No font file, black, 12 points, no camera.
     TextRenderer();
@@ -93,9 +93,9 @@ protected:
     void releaseFont(SharedContext* context);
     void applySize();
 
-    bool d_created = false;          // create ran in d_context (with or without a font)
+    bool d_created = false;                  // create ran in d_context (with or without a font)
     std::vector<unsigned char> d_fontBytes;  // the font file, read by d_font; declared first, so it goes last
-    std::unique_ptr<FTFont> d_font;  // null when the file could not be opened
+    std::unique_ptr<FTFont> d_font;          // null when the file could not be opened
     std::string d_fontPath;
     std::uint32_t d_pointSize = 12;
     float d_color[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -103,6 +103,6 @@ protected:
     std::int32_t d_offsetX = 0;
     std::int32_t d_offsetY = 0;
     std::int32_t d_extra[2] = {0, 0};
-    Camera* d_camera = nullptr;      // counted, listened to
-    bool d_begun = false;            // between a successful begin and end
+    Camera* d_camera = nullptr;  // counted, listened to
+    bool d_begun = false;        // between a successful begin and end
 };

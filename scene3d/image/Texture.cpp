@@ -229,7 +229,8 @@ std::uint32_t Texture::uploadLevels(IImage& image, std::uint32_t x, std::uint32_
 
 void Texture::setParameters()
 {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, TextureParams::glMinFilter(d_params.d_minFilter, d_mipmapped));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    TextureParams::glMinFilter(d_params.d_minFilter, d_mipmapped));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, TextureParams::glMagFilter(d_params.d_magFilter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, TextureParams::glWrap(d_params.d_wrapS));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, TextureParams::glWrap(d_params.d_wrapT));

@@ -84,14 +84,14 @@ private:
     void setParameters();
     void clearFlags();
 
-    IImage* d_image = nullptr;          // counted, or null: then d_sourceName names it
-    std::string d_sourceName;           // UTF-8 name for the ImageManager
+    IImage* d_image = nullptr;  // counted, or null: then d_sourceName names it
+    std::string d_sourceName;   // UTF-8 name for the ImageManager
     TextureResource d_resource;
-    bool d_uploaded = false;            // the GL texture holds the image
-    bool d_parametersSet = false;       // filters and wrap are set on the GL texture
+    bool d_uploaded = false;       // the GL texture holds the image
+    bool d_parametersSet = false;  // filters and wrap are set on the GL texture
     TextureParams d_params;
-    bool d_mipmapped = false;           // more than one level was uploaded
-    std::uint32_t d_x = 0;              // source rectangle in image pixels
+    bool d_mipmapped = false;  // more than one level was uploaded
+    std::uint32_t d_x = 0;     // source rectangle in image pixels
     std::uint32_t d_y = 0;
     std::uint32_t d_width = kToEdge;
     std::uint32_t d_height = kToEdge;

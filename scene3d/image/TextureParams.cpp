@@ -37,6 +37,6 @@ int TextureParams::glWrap(std::uint32_t code)
 bool TextureParams::operator==(const TextureParams& other) const
 {
     return d_loadFromFile == other.d_loadFromFile && d_compress == other.d_compress &&
-           d_maxLevels == other.d_maxLevels && d_minFilter == other.d_minFilter &&
-           d_magFilter == other.d_magFilter && d_wrapS == other.d_wrapS && d_wrapT == other.d_wrapT;
+           d_maxLevels == other.d_maxLevels && d_minFilter == other.d_minFilter && d_magFilter == other.d_magFilter &&
+           d_wrapS == other.d_wrapS && d_wrapT == other.d_wrapT;
 }

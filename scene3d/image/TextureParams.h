@@ -25,8 +25,8 @@ public:
     bool operator==(const TextureParams& other) const;
     bool operator!=(const TextureParams& other) const { return !(*this == other); }
 
-    bool d_loadFromFile = true;          // a texture named by file may (re)load the image
-    bool d_compress = true;              // S3TC when the context offers it
+    bool d_loadFromFile = true;              // a texture named by file may (re)load the image
+    bool d_compress = true;                  // S3TC when the context offers it
     std::uint32_t d_maxLevels = kAllLevels;  // mipmap levels to upload at most
     std::uint32_t d_minFilter = 3;
     std::uint32_t d_magFilter = 1;

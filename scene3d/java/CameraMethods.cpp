@@ -66,11 +66,10 @@ void fitToBounds(Camera& camera, const double* box, double*)
     camera.fitBounds(BoundingBox3<double>(box, box + 3));
 }
 
-const InstanceMethod s_methods[] = {kMethod<4, 4, &worldToClip>,   kMethod<4, 4, &clipToWorld>,
-                                    kMethod<4, 3, &worldToWindow>, kMethod<3, 3, &windowToWorld>,
-                                    kMethod<4, 3, &clipToWindow>,  kMethod<3, 3, &windowToNdc>,
-                                    kMethod<4, 4, &worldToEye>,    kMethod<3, 3, &windowToEye>,
-                                    kMethod<6, 0, &fitToBounds>};
+const InstanceMethod s_methods[] = {
+    kMethod<4, 4, &worldToClip>,   kMethod<4, 4, &clipToWorld>,  kMethod<4, 3, &worldToWindow>,
+    kMethod<3, 3, &windowToWorld>, kMethod<4, 3, &clipToWindow>, kMethod<3, 3, &windowToNdc>,
+    kMethod<4, 4, &worldToEye>,    kMethod<3, 3, &windowToEye>,  kMethod<6, 0, &fitToBounds>};
 ANativeHeader s_header{MethodTables(s_methods)};
 ClassRegistration s_registration("morvane.scene3d.nativebuffered.Camera", &s_header);
 

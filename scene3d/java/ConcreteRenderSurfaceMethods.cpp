@@ -14,8 +14,10 @@ namespace {
 void renderMethod(INativeObject* object, TransferStream& stream)
 {
     ConcreteRenderSurface& surface = expectObject<ConcreteRenderSurface>(object, "a concrete render surface");
-    if (auto* viewport = stream.readObject<Viewport>()) surface.render(*viewport);
-    else surface.render();
+    if (auto* viewport = stream.readObject<Viewport>())
+        surface.render(*viewport);
+    else
+        surface.render();
 }
 
 void readDepthMethod(INativeObject* object, TransferStream& stream)

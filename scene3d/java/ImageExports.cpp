@@ -61,7 +61,8 @@ jobject allocate(JNIEnv* env, std::uint32_t id, jint width, jint height)
         return nullptr;
     }
     if (width < 0 || height < 0) {
-        raise(env, kIllegalArgument, where + ": negative size " + std::to_string(width) + " x " + std::to_string(height));
+        raise(env, kIllegalArgument,
+              where + ": negative size " + std::to_string(width) + " x " + std::to_string(height));
         return nullptr;
     }
     const auto w = static_cast<std::uint32_t>(width);
@@ -113,8 +114,8 @@ jobject allocate(JNIEnv* env, std::uint32_t id, jint width, jint height)
 
 // Null when no bitmap can be made (a zero side, no memory for its header).
 extern "C" JNIEXPORT jobject JNICALL Java_morvane_scene3d_nativebuffered_Image_allocate(JNIEnv* env, jclass,
-                                                                                       jint imageId, jint width,
-                                                                                       jint height)
+                                                                                        jint imageId, jint width,
+                                                                                        jint height)
 {
     return guardedCall<jobject>(env, "Image.allocate", nullptr,
                                 [&] { return allocate(env, static_cast<std::uint32_t>(imageId), width, height); });

@@ -61,8 +61,7 @@ bool RenderComponent::initResources(JNIEnv* env, jobject component, std::uint32_
     RenderSurface* share = nullptr;
     if (shareId != 0) {
         share = TransferStream::castObject<RenderSurface>(NativeManager::lookupObject(shareId));
-        if (!share)
-            return raiseFalse(env, kIllegalArgument, "initResources: share " + notA(shareId, "render surface"));
+        if (!share) return raiseFalse(env, kIllegalArgument, "initResources: share " + notA(shareId, "render surface"));
     }
 
     platform::AwtLock::Failure failure;
@@ -106,9 +105,9 @@ bool RenderComponent::lock(JNIEnv* env, jobject component)
     if (!component) return raiseFalse(env, kNullPointer, "lock: the component is null");
     Held& h = held();
     if (h.d_lock) {
-        const char* why = h.d_owner != env                             ? "another thread holds a lock"
+        const char* why = h.d_owner != env                              ? "another thread holds a lock"
                           : env->IsSameObject(h.d_component, component) ? "this component is already locked"
-                                                                         : "another component is locked";
+                                                                        : "another component is locked";
         return raiseFalse(env, kIllegalState, std::string("lock: ") + why + "; unlock it first");
     }
     platform::AwtLock::Failure failure;

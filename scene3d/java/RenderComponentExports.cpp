@@ -10,8 +10,10 @@
 
 using namespace java_exceptions;
 
-extern "C" JNIEXPORT jint JNICALL Java_morvane_scene3d_nativebuffered_RenderComponent_initResources(
-    JNIEnv* env, jobject component, jint windowId, jint shareId)
+extern "C" JNIEXPORT jint JNICALL Java_morvane_scene3d_nativebuffered_RenderComponent_initResources(JNIEnv* env,
+                                                                                                    jobject component,
+                                                                                                    jint windowId,
+                                                                                                    jint shareId)
 {
     return guardedCall(env, "initResources", jint(0), [&] {
         return jint(RenderComponent::initResources(env, component, static_cast<std::uint32_t>(windowId),
@@ -20,23 +22,23 @@ extern "C" JNIEXPORT jint JNICALL Java_morvane_scene3d_nativebuffered_RenderComp
 }
 
 extern "C" JNIEXPORT jint JNICALL Java_morvane_scene3d_nativebuffered_RenderComponent_freeResources(JNIEnv* env,
-                                                                                                   jobject,
-                                                                                                   jint windowId)
+                                                                                                    jobject,
+                                                                                                    jint windowId)
 {
-    return guardedCall(env, "freeResources", jint(0), [&] {
-        return jint(RenderComponent::freeResources(env, static_cast<std::uint32_t>(windowId)));
-    });
+    return guardedCall(env, "freeResources", jint(0),
+                       [&] { return jint(RenderComponent::freeResources(env, static_cast<std::uint32_t>(windowId))); });
 }
 
 extern "C" JNIEXPORT jboolean JNICALL Java_morvane_scene3d_nativebuffered_RenderComponent_lock(JNIEnv* env,
-                                                                                              jobject component)
+                                                                                               jobject component)
 {
-    return guardedCall(env, "lock", jboolean(JNI_FALSE),
-                 [&] { return RenderComponent::lock(env, component) ? jboolean(JNI_TRUE) : jboolean(JNI_FALSE); });
+    return guardedCall(env, "lock", jboolean(JNI_FALSE), [&] {
+        return RenderComponent::lock(env, component) ? jboolean(JNI_TRUE) : jboolean(JNI_FALSE);
+    });
 }
 
 extern "C" JNIEXPORT void JNICALL Java_morvane_scene3d_nativebuffered_RenderComponent_unlock(JNIEnv* env,
-                                                                                            jobject component)
+                                                                                             jobject component)
 {
     guardedCallVoid(env, "unlock", [&] { RenderComponent::unlock(env, component); });
 }

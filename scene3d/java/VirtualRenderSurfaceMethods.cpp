@@ -15,8 +15,10 @@ namespace {
 void renderMethod(INativeObject* object, TransferStream& stream)
 {
     VirtualRenderSurface& surface = expectObject<VirtualRenderSurface>(object, "a virtual render surface");
-    if (auto* viewport = stream.readObject<Viewport>()) surface.render(*viewport);
-    else surface.render();
+    if (auto* viewport = stream.readObject<Viewport>())
+        surface.render(*viewport);
+    else
+        surface.render();
 }
 
 void maxViewportMethod(INativeObject* object, TransferStream& stream)

@@ -11,10 +11,8 @@ void nbAxesScene::update(TransferStream&) {}
 
 namespace {
 
-
 // Reads the colour before anything changes, so a short record changes nothing.
-template <void (AxesScene::*Set)(const float*)>
-void colorMethod(INativeObject* object, TransferStream& stream)
+template <void (AxesScene::*Set)(const float*)> void colorMethod(INativeObject* object, TransferStream& stream)
 {
     AxesScene& scene = expectObject<AxesScene>(object, "an AxesScene");
     float rgba[4];
@@ -35,9 +33,12 @@ void mainCameraMethod(INativeObject* object, TransferStream& stream)
 }
 
 const InstanceMethod s_methods[] = {
-    &colorMethod<&AxesScene::setAxisColor>, &colorMethod<&AxesScene::setOutlineColor>,
-    &colorMethod<&AxesScene::setLabelColor>, &colorMethod<&AxesScene::setBackgroundColor>,
-    &fontMethod, &mainCameraMethod,
+    &colorMethod<&AxesScene::setAxisColor>,
+    &colorMethod<&AxesScene::setOutlineColor>,
+    &colorMethod<&AxesScene::setLabelColor>,
+    &colorMethod<&AxesScene::setBackgroundColor>,
+    &fontMethod,
+    &mainCameraMethod,
 };
 NativeHeader<nbAxesScene> s_header{MethodTables(s_methods)};
 ClassRegistration s_registration("morvane.scene3d.nativebuffered.AxesScene", &s_header);

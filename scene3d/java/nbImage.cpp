@@ -10,7 +10,6 @@
 
 namespace {
 
-
 void layout(INativeObject* object, TransferStream& stream)
 {
     nbImage& image = expectObject<nbImage>(object, "an Image");

@@ -20,9 +20,7 @@ struct TargetRecord {
     ConcreteRenderSurface* backing;
 
     explicit TargetRecord(TransferStream& stream)
-        : layout(stream.readObject<ISceneLayout>()),
-          width(stream.readUInt()),
-          height(stream.readUInt()),
+        : layout(stream.readObject<ISceneLayout>()), width(stream.readUInt()), height(stream.readUInt()),
           backing(stream.readObject<ConcreteRenderSurface>())
     {
     }
@@ -37,8 +35,10 @@ struct TargetRecord {
 void renderBufferMethod(INativeObject* object, TransferStream& stream)
 {
     RenderBuffer& buffer = expectObject<RenderBuffer>(object, "a RenderBuffer");
-    if (auto* viewport = stream.readObject<Viewport>()) buffer.render(*viewport);
-    else buffer.render();
+    if (auto* viewport = stream.readObject<Viewport>())
+        buffer.render(*viewport);
+    else
+        buffer.render();
 }
 
 void renderToFileMethod(INativeObject* object, TransferStream& stream)

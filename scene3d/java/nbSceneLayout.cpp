@@ -16,7 +16,6 @@ void nbSceneLayout::update(TransferStream& stream)
 
 namespace {
 
-
 void updateLayoutMethod(INativeObject* object, TransferStream&)
 {
     expectObject<ISceneLayout>(object, "a scene layout").updateLayout();

@@ -8,8 +8,7 @@
 #include <cstdint>
 #include <map>
 
-template <class E>
-class AttributeBranch : public AttributeNode<E> {
+template <class E> class AttributeBranch : public AttributeNode<E> {
 public:
     using Children = std::map<std::uint64_t, AttributeNode<E>*>;
 

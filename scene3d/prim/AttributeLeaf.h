@@ -11,8 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-template <class E>
-class AttributeLeaf : public AttributeNode<E> {
+template <class E> class AttributeLeaf : public AttributeNode<E> {
 public:
     AttributeLeaf(std::uint32_t attrIndex, AttributeSet* attrSet) : AttributeNode<E>(attrIndex), d_attrSet(attrSet)
     {

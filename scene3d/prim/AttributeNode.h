@@ -5,13 +5,10 @@
 
 #include <cstdint>
 
-template <class E>
-class AttributeBranch;
-template <class E>
-class AttributeLeaf;
+template <class E> class AttributeBranch;
+template <class E> class AttributeLeaf;
 
-template <class E>
-class AttributeNode {
+template <class E> class AttributeNode {
 public:
     // The attribute index of the root, which no attribute value keys.
     static constexpr std::uint32_t kNoAttr = 0xFFFFFFFFu;

@@ -24,8 +24,7 @@ public:
 
 // `templ` refiled under another primitive kind: a counted reference to the
 // interned set, of the template's own class; null for no template.
-template <class Set>
-Set* withKind(std::uint32_t kind, const Set* templ)
+template <class Set> Set* withKind(std::uint32_t kind, const Set* templ)
 {
     return templ ? templ->withKind(kind) : nullptr;
 }

@@ -24,8 +24,7 @@
 #include <cstdint>
 #include <vector>
 
-template <class E>
-class AttributeTree {
+template <class E> class AttributeTree {
 public:
     using Node = AttributeNode<E>;
     using Branch = AttributeBranch<E>;
@@ -107,16 +106,15 @@ public:
     const std::vector<std::uint32_t>& getOrder() const { return d_order; }
 
     // Visits every leaf depth first in ascending key order.
-    template <class F>
-    void forEachLeaf(F&& visit) const
+    template <class F> void forEachLeaf(F&& visit) const
     {
         if (d_root) visitLeaves(*d_root, visit);
     }
 
 protected:
-    Branch* d_root = nullptr;                // null while the tree is empty
-    std::vector<std::uint32_t> d_order;      // attribute index of each level; the last keys the leaves
-    LeafCache d_leafCache{103, 0.75f};       // attribute-set address -> leaf
+    Branch* d_root = nullptr;            // null while the tree is empty
+    std::vector<std::uint32_t> d_order;  // attribute index of each level; the last keys the leaves
+    LeafCache d_leafCache{103, 0.75f};   // attribute-set address -> leaf
 
 private:
     Leaf* findOrMakeLeaf(AttributeSet* attrSet)
@@ -180,12 +178,13 @@ private:
         for (AttributeSet* alias : leaf.aliases()) d_leafCache.erase(alias);
     }
 
-    template <class F>
-    static void visitLeaves(Branch& branch, F& visit)
+    template <class F> static void visitLeaves(Branch& branch, F& visit)
     {
         for (auto& child : branch.children()) {
-            if (Branch* b = child.second->asBranch()) visitLeaves(*b, visit);
-            else visit(*child.second->asLeaf());
+            if (Branch* b = child.second->asBranch())
+                visitLeaves(*b, visit);
+            else
+                visit(*child.second->asLeaf());
         }
     }
 };

@@ -5,8 +5,7 @@
 
 #include <unordered_set>
 
-template <class E>
-class DefAttributeLeaf : public AttributeLeaf<E> {
+template <class E> class DefAttributeLeaf : public AttributeLeaf<E> {
 public:
     DefAttributeLeaf(std::uint32_t attrIndex, AttributeSet* attrSet) : AttributeLeaf<E>(attrIndex, attrSet) {}
 

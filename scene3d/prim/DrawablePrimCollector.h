@@ -25,8 +25,8 @@ public:
     std::size_t dropped() const { return d_dropped; }
 
 private:
-    DrawablePrim* d_prims;       // the caller's array; not owned
-    std::size_t d_capacity;      // elements in d_prims
-    std::size_t d_next;          // next element to fill
-    std::size_t d_dropped = 0;   // primitives that did not fit
+    DrawablePrim* d_prims;      // the caller's array; not owned
+    std::size_t d_capacity;     // elements in d_prims
+    std::size_t d_next;         // next element to fill
+    std::size_t d_dropped = 0;  // primitives that did not fit
 };

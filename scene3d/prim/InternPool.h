@@ -15,19 +15,16 @@
 
 #include <cstdint>
 
-template <class Values>
-struct InternKey {
+template <class Values> struct InternKey {
     const Values* values;
 };
 
-template <class Values>
-struct HashTraits<InternKey<Values>> {
+template <class Values> struct HashTraits<InternKey<Values>> {
     static std::uint64_t hash(const InternKey<Values>& k) { return k.values->Values::hash(); }
     static bool equal(const InternKey<Values>& a, const InternKey<Values>& b) { return a.values->equals(*b.values); }
 };
 
-template <class Glyph, class Values>
-class InternPool {
+template <class Glyph, class Values> class InternPool {
 public:
     // The glyph equal to `values`, with one more reference for the caller;
     // made (count 1) and pooled when there is none.

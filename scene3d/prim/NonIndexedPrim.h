@@ -9,8 +9,7 @@
 
 #include <cstring>
 
-template <std::uint32_t N>
-class NonIndexedPrim : public Primitive {
+template <std::uint32_t N> class NonIndexedPrim : public Primitive {
     static_assert(N >= 1 && N <= 4, "one to four vertices");
 
 public:

@@ -22,8 +22,8 @@ struct PrimKind {
         kNumKinds = 10
     };
 
-    static constexpr GLenum kGLModes[kNumKinds] = {GL_POINTS,     GL_LINES,          GL_TRIANGLES,    GL_QUADS,
-                                                   GL_POLYGON,    GL_LINE_STRIP,     GL_LINE_LOOP,    GL_TRIANGLE_STRIP,
+    static constexpr GLenum kGLModes[kNumKinds] = {GL_POINTS,       GL_LINES,      GL_TRIANGLES, GL_QUADS,
+                                                   GL_POLYGON,      GL_LINE_STRIP, GL_LINE_LOOP, GL_TRIANGLE_STRIP,
                                                    GL_TRIANGLE_FAN, GL_QUAD_STRIP};
 
     static constexpr GLenum toGLMode(std::uint32_t kind) { return kind < kNumKinds ? kGLModes[kind] : GL_POINTS; }

@@ -6,20 +6,15 @@
 #include <cmath>
 #include <cstring>
 
-PrimitiveAttrSet::PrimitiveAttrSet(std::uint32_t kind, Material* texture, bool opaque, float lineWidth,
-                                   float pointSize)
+PrimitiveAttrSet::PrimitiveAttrSet(std::uint32_t kind, Material* texture, bool opaque, float lineWidth, float pointSize)
     : d_texture(texture), d_kind(kind), d_opaque(opaque ? 1 : 0), d_lineWidth(lineWidth), d_pointSize(pointSize)
 {
     if (d_texture) d_texture->ref();
 }
 
 PrimitiveAttrSet::PrimitiveAttrSet(const PrimitiveAttrSet& other)
-    : AttributeSet(),
-      d_texture(other.d_texture),
-      d_kind(other.d_kind),
-      d_opaque(other.d_opaque),
-      d_lineWidth(other.d_lineWidth),
-      d_pointSize(other.d_pointSize)
+    : AttributeSet(), d_texture(other.d_texture), d_kind(other.d_kind), d_opaque(other.d_opaque),
+      d_lineWidth(other.d_lineWidth), d_pointSize(other.d_pointSize)
 {
     if (d_texture) d_texture->ref();
 }

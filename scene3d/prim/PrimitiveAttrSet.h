@@ -26,8 +26,7 @@ public:
     ~PrimitiveAttrSet() override;
 
     // The interned set with these values, counted for the caller.
-    static PrimitiveAttrSet* make(std::uint32_t kind, Material* texture, bool opaque, float lineWidth,
-                                  float pointSize);
+    static PrimitiveAttrSet* make(std::uint32_t kind, Material* texture, bool opaque, float lineWidth, float pointSize);
 
     std::uint64_t getAttr(std::uint32_t index) const override;
     PrimitiveAttrSet* withKind(std::uint32_t kind) const override;
@@ -50,9 +49,9 @@ public:
     static std::uint64_t floatBits(float value);
 
 protected:
-    Material* d_texture;     // counted; null for untextured groups
-    std::uint32_t d_kind;    // a PrimKind code
-    std::uint8_t d_opaque;   // 1 = opaque pass, 0 = translucent pass
-    float d_lineWidth;       // added to the line width in force, minus 1
-    float d_pointSize;       // added to the point size in force, minus 1
+    Material* d_texture;    // counted; null for untextured groups
+    std::uint32_t d_kind;   // a PrimKind code
+    std::uint8_t d_opaque;  // 1 = opaque pass, 0 = translucent pass
+    float d_lineWidth;      // added to the line width in force, minus 1
+    float d_pointSize;      // added to the point size in force, minus 1
 };

@@ -31,12 +31,18 @@ using DrawSlot = void (Primitive::*)();
 DrawSlot drawSlot(PrimitiveBuffer::Attribs a)
 {
     switch (a) {
-    case PrimitiveBuffer::kNormPos: return &Primitive::drawNormPos;
-    case PrimitiveBuffer::kColorPos: return &Primitive::drawColorPos;
-    case PrimitiveBuffer::kColorNormPos: return &Primitive::drawColorNormPos;
-    case PrimitiveBuffer::kTexPos: return &Primitive::drawTexPos;
-    case PrimitiveBuffer::kTexNormPos: return &Primitive::drawTexNormPos;
-    case PrimitiveBuffer::kPos: break;
+    case PrimitiveBuffer::kNormPos:
+        return &Primitive::drawNormPos;
+    case PrimitiveBuffer::kColorPos:
+        return &Primitive::drawColorPos;
+    case PrimitiveBuffer::kColorNormPos:
+        return &Primitive::drawColorNormPos;
+    case PrimitiveBuffer::kTexPos:
+        return &Primitive::drawTexPos;
+    case PrimitiveBuffer::kTexNormPos:
+        return &Primitive::drawTexNormPos;
+    case PrimitiveBuffer::kPos:
+        break;
     }
     return &Primitive::drawPos;
 }
@@ -240,8 +246,8 @@ void PrimitiveBuffer::drawArrays(RenderSurface* surface, GLenum mode, Attribs at
         if (d_vertices.usesBufferObject() && ext && ext->glBindBufferARB)
             ext->glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
         if (ext && ext->d_rangeElements)
-            ext->glDrawRangeElementsEXT(mode, 0, d_numVerts - 1, static_cast<GLsizei>(d_numSelected),
-                                        GL_UNSIGNED_SHORT, d_indices.get());
+            ext->glDrawRangeElementsEXT(mode, 0, d_numVerts - 1, static_cast<GLsizei>(d_numSelected), GL_UNSIGNED_SHORT,
+                                        d_indices.get());
         else
             glDrawElements(mode, static_cast<GLsizei>(d_numSelected), GL_UNSIGNED_SHORT, d_indices.get());
     } else {

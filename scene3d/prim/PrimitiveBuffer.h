@@ -121,16 +121,16 @@ private:
     void drawArrays(RenderSurface* surface, GLenum mode, Attribs attribs);
     void drawImmediate(RenderSurface* surface, GLenum mode, Attribs attribs);
 
-    std::uint32_t d_numVerts = 0;                   // sum of numVerts of the held primitives
-    std::vector<DrawablePrim*> d_prims;             // held primitives; each knows its slot here
-    VertexBuffer<Vertex> d_vertices;                // the packed vertices
-    std::unique_ptr<std::uint16_t[]> d_indices;     // draw list as indices, arrays state
+    std::uint32_t d_numVerts = 0;                // sum of numVerts of the held primitives
+    std::vector<DrawablePrim*> d_prims;          // held primitives; each knows its slot here
+    VertexBuffer<Vertex> d_vertices;             // the packed vertices
+    std::unique_ptr<std::uint16_t[]> d_indices;  // draw list as indices, arrays state
     std::uint32_t d_indicesCapacity = 0;
     std::unique_ptr<const DrawablePrim*[]> d_selected;  // draw list as pointers, immediate state
     std::uint32_t d_selectedCapacity = 0;
-    std::uint32_t d_numSelected = 0;                // entries in the active draw list
-    bool d_immediate;                               // always draw in immediate mode
-    bool d_useImmediate = false;                    // the current upload state draws in immediate mode
-    bool d_uploadFailed = false;                    // stays immediate until the next change
-    bool d_indexed;                                 // draw only the draw list
+    std::uint32_t d_numSelected = 0;  // entries in the active draw list
+    bool d_immediate;                 // always draw in immediate mode
+    bool d_useImmediate = false;      // the current upload state draws in immediate mode
+    bool d_uploadFailed = false;      // stays immediate until the next change
+    bool d_indexed;                   // draw only the draw list
 };

@@ -136,8 +136,7 @@ void PrimitiveTree::drawLevel(RenderSurface* surface, Node* node, std::uint32_t 
     if (draw) (this->*draw)(surface, node, level, props);
 }
 
-void PrimitiveTree::drawOpacityLevel(RenderSurface* surface, Node* node, std::uint32_t level,
-                                     PrimTreeDrawProps& props)
+void PrimitiveTree::drawOpacityLevel(RenderSurface* surface, Node* node, std::uint32_t level, PrimTreeDrawProps& props)
 {
     Branch* branch = node->asBranch();
     if (!branch) return;
@@ -148,8 +147,7 @@ void PrimitiveTree::drawOpacityLevel(RenderSurface* surface, Node* node, std::ui
     glDisable(GL_COLOR_MATERIAL);
 }
 
-void PrimitiveTree::drawTextureLevel(RenderSurface* surface, Node* node, std::uint32_t level,
-                                     PrimTreeDrawProps& props)
+void PrimitiveTree::drawTextureLevel(RenderSurface* surface, Node* node, std::uint32_t level, PrimTreeDrawProps& props)
 {
     Branch* branch = node->asBranch();
     if (!branch) return;

@@ -74,10 +74,8 @@ public:
     // Level handlers; `level` is the level of `node`.
     virtual void drawOpacityLevel(RenderSurface* surface, Node* node, std::uint32_t level, PrimTreeDrawProps& props);
     virtual void drawTextureLevel(RenderSurface* surface, Node* node, std::uint32_t level, PrimTreeDrawProps& props);
-    virtual void drawLineWidthLevel(RenderSurface* surface, Node* node, std::uint32_t level,
-                                    PrimTreeDrawProps& props);
-    virtual void drawPointSizeLevel(RenderSurface* surface, Node* node, std::uint32_t level,
-                                    PrimTreeDrawProps& props);
+    virtual void drawLineWidthLevel(RenderSurface* surface, Node* node, std::uint32_t level, PrimTreeDrawProps& props);
+    virtual void drawPointSizeLevel(RenderSurface* surface, Node* node, std::uint32_t level, PrimTreeDrawProps& props);
     virtual void drawKindLevel(RenderSurface* surface, Node* node, std::uint32_t level, PrimTreeDrawProps& props);
     // Draws every buffer of the leaf as primitives of `kind`, with the vertex
     // attributes the working flags and the kind call for.

@@ -42,6 +42,6 @@ public:
 
 private:
     std::vector<std::unique_ptr<PrimitiveBuffer>> d_buffers;  // owned, in the order they were made
-    std::uint8_t d_immediate;  // given to every buffer made
-    std::uint8_t d_indexed;    // given to every buffer made
+    std::uint8_t d_immediate;                                 // given to every buffer made
+    std::uint8_t d_indexed;                                   // given to every buffer made
 };

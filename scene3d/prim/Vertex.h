@@ -27,22 +27,30 @@ struct Vertex {
 
     Vertex& setPos(float x, float y, float z)
     {
-        d_pos[0] = x; d_pos[1] = y; d_pos[2] = z;
+        d_pos[0] = x;
+        d_pos[1] = y;
+        d_pos[2] = z;
         return *this;
     }
     Vertex& setNormal(float x, float y, float z)
     {
-        d_normal[0] = x; d_normal[1] = y; d_normal[2] = z;
+        d_normal[0] = x;
+        d_normal[1] = y;
+        d_normal[2] = z;
         return *this;
     }
     Vertex& setColor(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255)
     {
-        d_color[0] = r; d_color[1] = g; d_color[2] = b; d_color[3] = a;
+        d_color[0] = r;
+        d_color[1] = g;
+        d_color[2] = b;
+        d_color[3] = a;
         return *this;
     }
     Vertex& setTexCoord(float s, float t)
     {
-        d_texCoord[0] = s; d_texCoord[1] = t;
+        d_texCoord[0] = s;
+        d_texCoord[1] = t;
         return *this;
     }
 

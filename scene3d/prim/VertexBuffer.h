@@ -27,8 +27,7 @@
 #include <new>
 #include <type_traits>
 
-template <class T>
-class VertexBuffer : public IBindable {
+template <class T> class VertexBuffer : public IBindable {
 public:
     static constexpr GLenum kTarget =
         std::is_same<T, unsigned short>::value ? GL_ELEMENT_ARRAY_BUFFER_ARB : GL_ARRAY_BUFFER_ARB;
@@ -160,10 +159,7 @@ public:
 
     // Where the array starts for gl*Pointer: offset 0 in the bound buffer
     // object, or the client array.
-    const char* base() const
-    {
-        return d_usesBufferObject ? nullptr : reinterpret_cast<const char*>(d_array);
-    }
+    const char* base() const { return d_usesBufferObject ? nullptr : reinterpret_cast<const char*>(d_array); }
 
     std::size_t count() const { return d_count; }
     bool usesBufferObject() const { return d_usesBufferObject; }
@@ -212,6 +208,6 @@ private:
     bool d_usesBufferObject = false;  // the contents live in d_resource, not d_array
     bool d_valid = false;             // the contents are present where the buffer is bound
     VertexBufferResource d_resource;
-    T* d_array = nullptr;             // client array, owned; used without a buffer object
-    std::size_t d_arrayCount = 0;     // elements in d_array
+    T* d_array = nullptr;          // client array, owned; used without a buffer object
+    std::size_t d_arrayCount = 0;  // elements in d_array
 };

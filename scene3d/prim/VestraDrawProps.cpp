@@ -1,6 +1,5 @@
 #include "scene3d/prim/VestraDrawProps.h"
 
-
 void VestraDrawProps::copyFrom(const PrimTreeDrawProps& other)
 {
     PrimTreeDrawProps::copyFrom(other);

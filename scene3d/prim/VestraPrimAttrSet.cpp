@@ -4,8 +4,7 @@
 
 VestraPrimAttrSet::VestraPrimAttrSet(std::uint32_t kind, Material* texture, bool opaque, float lineWidth,
                                      float pointSize, bool selected, bool shown)
-    : PrimitiveAttrSet(kind, texture, opaque, lineWidth, pointSize),
-      d_selected(selected ? 1 : 0),
+    : PrimitiveAttrSet(kind, texture, opaque, lineWidth, pointSize), d_selected(selected ? 1 : 0),
       d_shown(shown ? 1 : 0)
 {
 }

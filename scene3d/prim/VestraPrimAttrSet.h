@@ -18,8 +18,8 @@ public:
     ~VestraPrimAttrSet() override = default;
 
     // The interned set with these values, counted for the caller.
-    static VestraPrimAttrSet* make(std::uint32_t kind, Material* texture, bool opaque, float lineWidth,
-                                   float pointSize, bool selected, bool shown);
+    static VestraPrimAttrSet* make(std::uint32_t kind, Material* texture, bool opaque, float lineWidth, float pointSize,
+                                   bool selected, bool shown);
 
     std::uint64_t getAttr(std::uint32_t index) const override;
     VestraPrimAttrSet* withKind(std::uint32_t kind) const override;

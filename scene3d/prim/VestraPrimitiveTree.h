@@ -25,8 +25,7 @@ public:
 
     // Draws the selected level and the shown level below it; `level` is
     // the selected level.
-    virtual void drawSelectionLevel(RenderSurface* surface, Node* node, std::uint32_t level,
-                                    PrimTreeDrawProps& props);
+    virtual void drawSelectionLevel(RenderSurface* surface, Node* node, std::uint32_t level, PrimTreeDrawProps& props);
 
     // The 32 x 32 polygon stipples, 128 bytes each, made on first use: A is
     // the dense hatch over shown selected groups (rows alternating

@@ -11,9 +11,8 @@ std::pair<std::uint32_t, std::uint32_t> ColorBufferImage::getSize() const
     return d_surface->getSize();
 }
 
-bool ColorBufferImage::copyToTexture(std::uint32_t dstX, std::uint32_t dstY, std::uint32_t srcX,
-                                     std::uint32_t srcY, std::uint32_t width, std::uint32_t height,
-                                     std::uint32_t level)
+bool ColorBufferImage::copyToTexture(std::uint32_t dstX, std::uint32_t dstY, std::uint32_t srcX, std::uint32_t srcY,
+                                     std::uint32_t width, std::uint32_t height, std::uint32_t level)
 {
     const auto size = getSize();
     if (level != 0 || srcX >= size.first || srcY >= size.second || width == 0 || height == 0) return false;
@@ -24,9 +23,8 @@ bool ColorBufferImage::copyToTexture(std::uint32_t dstX, std::uint32_t dstY, std
     glReadBuffer(GL_BACK);
     glDisable(GL_SCISSOR_TEST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(dstX), static_cast<GLint>(dstY),
-                        static_cast<GLint>(srcX), static_cast<GLint>(srcY), static_cast<GLsizei>(width),
-                        static_cast<GLsizei>(height));
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(dstX), static_cast<GLint>(dstY), static_cast<GLint>(srcX),
+                        static_cast<GLint>(srcY), static_cast<GLsizei>(width), static_cast<GLsizei>(height));
     glPopAttrib();
     return true;
 }

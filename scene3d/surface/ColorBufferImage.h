@@ -39,6 +39,6 @@ public:
     RenderSurface* surface() const { return d_surface; }
 
 private:
-    RenderSurface* d_surface;  // not owned; outlives the image's users
-    bool d_levelCache = false; // kept only to answer hasLevelCache
+    RenderSurface* d_surface;   // not owned; outlives the image's users
+    bool d_levelCache = false;  // kept only to answer hasLevelCache
 };

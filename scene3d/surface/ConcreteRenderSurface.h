@@ -45,7 +45,7 @@ protected:
     PixelFormatInfo d_pixelFormat;
     std::unique_ptr<IDepthBuffer> d_depthBuffer;
     std::unique_ptr<IColorBuffer> d_colorBuffer;
-    std::optional<Viewport> d_clip;               // set only during render
-    bool d_valid = false;                         // the context exists and may be made current
-    std::unique_ptr<GLExtensions> d_extensions;   // present while d_valid
+    std::optional<Viewport> d_clip;              // set only during render
+    bool d_valid = false;                        // the context exists and may be made current
+    std::unique_ptr<GLExtensions> d_extensions;  // present while d_valid
 };

@@ -12,12 +12,18 @@ namespace {
 GLenum glFormat(std::uint32_t code)
 {
     switch (code) {
-    case 1: return GL_COLOR_INDEX;
-    case 2: return GL_RGB;
-    case 3: return GL_RGBA;
-    case 4: return GL_BGR_EXT;
-    case 5: return GL_BGRA_EXT;
-    default: return 0;
+    case 1:
+        return GL_COLOR_INDEX;
+    case 2:
+        return GL_RGB;
+    case 3:
+        return GL_RGBA;
+    case 4:
+        return GL_BGR_EXT;
+    case 5:
+        return GL_BGRA_EXT;
+    default:
+        return 0;
     }
 }
 
@@ -31,12 +37,16 @@ std::uint32_t alignmentFor(std::uint32_t code)
 std::uint32_t RenderBuffer::bytesPerPixel(std::uint32_t formatCode)
 {
     switch (formatCode) {
-    case 1: return 1;
+    case 1:
+        return 1;
     case 2:
-    case 4: return 3;
+    case 4:
+        return 3;
     case 3:
-    case 5: return 4;
-    default: return 0;
+    case 5:
+        return 4;
+    default:
+        return 0;
     }
 }
 

@@ -74,6 +74,8 @@ bool RenderSurface::prepareFrame()
 
 void RenderSurface::loadProjectionStart() const
 {
-    if (const double* adjustment = projectionAdjustment()) glLoadMatrixd(adjustment);
-    else glLoadIdentity();
+    if (const double* adjustment = projectionAdjustment())
+        glLoadMatrixd(adjustment);
+    else
+        glLoadIdentity();
 }

@@ -69,9 +69,9 @@ public:
     bool isInvalid() const { return d_invalid; }
 
 protected:
-    bool d_invalid = true;            // set by invalidate, cleared at each frame
+    bool d_invalid = true;  // set by invalidate, cleared at each frame
     std::uint32_t d_width = 0;
     std::uint32_t d_height = 0;
-    ISceneLayout* d_layout = nullptr; // counted; the surface listens to it
-    std::uint32_t d_frameNumber = 0;  // 1, 2, ... ; skips 0 when it wraps
+    ISceneLayout* d_layout = nullptr;  // counted; the surface listens to it
+    std::uint32_t d_frameNumber = 0;   // 1, 2, ... ; skips 0 when it wraps
 };

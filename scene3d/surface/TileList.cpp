@@ -5,8 +5,7 @@ bool TileList::makeTiles(std::uint32_t width, std::uint32_t height, std::uint32_
                          const Tile1DSizeGenerator& yGenerator)
 {
     d_tiles.clear();
-    if (!d_x.makeSegments(width, lowerX, upperX, xGenerator) ||
-        !d_y.makeSegments(height, lowerY, upperY, yGenerator)) {
+    if (!d_x.makeSegments(width, lowerX, upperX, xGenerator) || !d_y.makeSegments(height, lowerY, upperY, yGenerator)) {
         d_x = SegmentList();
         d_y = SegmentList();
         return false;

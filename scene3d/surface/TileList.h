@@ -19,13 +19,13 @@ public:
     struct Tile {
         std::uint32_t d_usedWidth;
         std::uint32_t d_usedHeight;
-        std::uint32_t d_width;    // allocated width
-        std::uint32_t d_height;   // allocated height
-        double d_invWidth;        // 1 / d_width, for texture coordinates
-        double d_invHeight;       // 1 / d_height
-        std::uint32_t d_x0;       // inclusive bounds of the used part:
-        std::uint32_t d_y0;       //   x1 = x0 + d_usedWidth - 1,
-        std::uint32_t d_x1;       //   y1 = y0 + d_usedHeight - 1
+        std::uint32_t d_width;   // allocated width
+        std::uint32_t d_height;  // allocated height
+        double d_invWidth;       // 1 / d_width, for texture coordinates
+        double d_invHeight;      // 1 / d_height
+        std::uint32_t d_x0;      // inclusive bounds of the used part:
+        std::uint32_t d_y0;      //   x1 = x0 + d_usedWidth - 1,
+        std::uint32_t d_x1;      //   y1 = y0 + d_usedHeight - 1
         std::uint32_t d_y1;
     };
 

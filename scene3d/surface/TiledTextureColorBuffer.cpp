@@ -83,8 +83,8 @@ bool TiledTextureColorBuffer::restore(std::uint32_t x, std::uint32_t y, std::uin
     glPushMatrix();
     glLoadIdentity();
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    const bool drawn = draw(surface, x, y, static_cast<std::int64_t>(x) + width - 1,
-                            static_cast<std::int64_t>(y) + height - 1);
+    const bool drawn =
+        draw(surface, x, y, static_cast<std::int64_t>(x) + width - 1, static_cast<std::int64_t>(y) + height - 1);
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);

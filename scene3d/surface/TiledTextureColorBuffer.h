@@ -33,7 +33,7 @@ public:
     ColorBufferImage* colorBufferImage() const { return d_image; }
 
 private:
-    ColorBufferImage* d_image;        // counted; the surface's back buffer
-    std::uint32_t d_savedWidth = 0;   // the surface's size when saved; 0 x 0 when nothing is
+    ColorBufferImage* d_image;       // counted; the surface's back buffer
+    std::uint32_t d_savedWidth = 0;  // the surface's size when saved; 0 x 0 when nothing is
     std::uint32_t d_savedHeight = 0;
 };

@@ -62,7 +62,7 @@ protected:
     bool d_adjusted = false;                      // the last viewport was too large for GL
     double d_adjustment[16];                      // then: its NDC onto the drawn part's NDC
     TileList d_tiles;
-    std::uint32_t d_tilesWidth = 0;               // sizes the tile list was made for
+    std::uint32_t d_tilesWidth = 0;  // sizes the tile list was made for
     std::uint32_t d_tilesHeight = 0;
     std::uint32_t d_tilesBackingWidth = 0;
     std::uint32_t d_tilesBackingHeight = 0;

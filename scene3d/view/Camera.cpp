@@ -13,7 +13,6 @@
 
 namespace {
 
-
 // Copies src into dst; true when any value differed.
 bool copyChanged(double* dst, const double* src, int count)
 {
@@ -120,8 +119,10 @@ const double* Camera::getViewProjectionMatrix()
         const double* projection = getProjectionMatrix();
         const double* view = getViewMatrix();
         multiply(projection, view, d_viewProjection);
-        if (d_viewNode.isModified() || d_projectionNode.isModified()) d_viewProjectionNode.setModified(kAll);
-        else d_viewProjectionNode.clearModified();
+        if (d_viewNode.isModified() || d_projectionNode.isModified())
+            d_viewProjectionNode.setModified(kAll);
+        else
+            d_viewProjectionNode.clearModified();
     }
     return d_viewProjection;
 }

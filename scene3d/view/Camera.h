@@ -168,7 +168,7 @@ protected:
 
     double d_eye[3] = {0, 0, 0};
     double d_target[3] = {0, 0, 0};
-    double d_up[3] = {0, 0, 0};       // used as given: must be perpendicular to target - eye
+    double d_up[3] = {0, 0, 0};  // used as given: must be perpendicular to target - eye
     double d_near = 0;
     double d_far = 0;
     double d_aspect = 0;              // viewport width / height

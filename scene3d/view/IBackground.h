@@ -27,6 +27,6 @@ public:
         setModified(kAll);
     }
 
-    Viewport d_viewport;                 // the rectangle it fills, set by its scene
-    float d_color[4] = {0, 0, 0, 0};     // RGBA
+    Viewport d_viewport;              // the rectangle it fills, set by its scene
+    float d_color[4] = {0, 0, 0, 0};  // RGBA
 };

@@ -53,8 +53,10 @@ bool ISceneLayout::renderLayer(RenderSurface* surface, Layer* layer)
 namespace {
 bool inside(const Viewport& a, const Viewport& b)
 {
-    const long long ax1 = static_cast<long long>(a.d_x) + a.d_width - 1, ay1 = static_cast<long long>(a.d_y) + a.d_height - 1;
-    const long long bx1 = static_cast<long long>(b.d_x) + b.d_width - 1, by1 = static_cast<long long>(b.d_y) + b.d_height - 1;
+    const long long ax1 = static_cast<long long>(a.d_x) + a.d_width - 1,
+                    ay1 = static_cast<long long>(a.d_y) + a.d_height - 1;
+    const long long bx1 = static_cast<long long>(b.d_x) + b.d_width - 1,
+                    by1 = static_cast<long long>(b.d_y) + b.d_height - 1;
     return a.d_x >= b.d_x && ax1 <= bx1 && a.d_y >= b.d_y && ay1 <= by1;
 }
 }  // namespace

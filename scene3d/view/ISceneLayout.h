@@ -42,7 +42,7 @@ public:
 
     const std::vector<Layer*>& layers() const { return d_layers; }
 
-    std::uint32_t d_width = 0;   // surface size, as last given by setSize
+    std::uint32_t d_width = 0;  // surface size, as last given by setSize
     std::uint32_t d_height = 0;
 
 protected:

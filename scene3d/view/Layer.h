@@ -19,6 +19,6 @@ public:
     const Viewport& getViewport() const { return d_viewport; }
 
 protected:
-    Viewport d_viewport;     // zero until the layout lays the layer out
+    Viewport d_viewport;  // zero until the layout lays the layer out
     bool d_opaque = false;
 };

@@ -96,7 +96,8 @@ void OrthoCamera::fitBounds(const BoundingBox3<double>& box)
         const double corner[3] = {(i & 4) ? box.d_max[0] : box.d_min[0], (i & 2) ? box.d_max[1] : box.d_min[1],
                                   (i & 1) ? box.d_max[2] : box.d_min[2]};
         for (int k = 0; k < 3; ++k) {
-            const double r = rotation[3 * k] * corner[0] + rotation[3 * k + 1] * corner[1] + rotation[3 * k + 2] * corner[2];
+            const double r =
+                rotation[3 * k] * corner[0] + rotation[3 * k + 1] * corner[1] + rotation[3 * k + 2] * corner[2];
             lo[k] = std::min(lo[k], r);
             hi[k] = std::max(hi[k], r);
         }

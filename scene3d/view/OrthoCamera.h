@@ -31,7 +31,7 @@ public:
     double getViewHeight() const { return d_viewHeight; }
 
 protected:
-    double d_viewHeight = 0;            // visible height in world units at zoom 1
-    double d_projection[16] = {};       // row-major, valid while the projection node is clear
-    double d_inverseProjection[16] = {}; // closed-form inverse, valid while its node is clear
+    double d_viewHeight = 0;              // visible height in world units at zoom 1
+    double d_projection[16] = {};         // row-major, valid while the projection node is clear
+    double d_inverseProjection[16] = {};  // closed-form inverse, valid while its node is clear
 };

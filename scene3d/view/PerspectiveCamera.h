@@ -33,8 +33,8 @@ public:
     double getFieldOfViewInUse() const { return d_fieldOfViewInUse; }
 
 protected:
-    double d_fieldOfView = 0;            // vertical, radians, as last set
-    double d_fieldOfViewInUse = 0;       // vertical, radians, what the projection uses
-    double d_projection[16] = {};        // row-major, valid while the projection node is clear
-    double d_inverseProjection[16] = {}; // closed-form inverse, valid while its node is clear
+    double d_fieldOfView = 0;             // vertical, radians, as last set
+    double d_fieldOfViewInUse = 0;        // vertical, radians, what the projection uses
+    double d_projection[16] = {};         // row-major, valid while the projection node is clear
+    double d_inverseProjection[16] = {};  // closed-form inverse, valid while its node is clear
 };

@@ -20,8 +20,10 @@ bool QuickSaveRestoreLayer::isOpaque(RenderSurface* surface)
 
 void QuickSaveRestoreLayer::saveOrRestore(IFrameBuffer* buffer, bool stale)
 {
-    if (stale) buffer->save();
-    else buffer->restoreAll();
+    if (stale)
+        buffer->save();
+    else
+        buffer->restoreAll();
 }
 
 bool QuickSaveRestoreLayer::bind(RenderSurface* surface)

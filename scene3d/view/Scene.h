@@ -27,6 +27,6 @@ public:
     IBackground* getBackground() const { return d_background; }
 
 protected:
-    Camera* d_camera = nullptr;          // counted, listened to
-    IBackground* d_background = nullptr; // counted, listened to
+    Camera* d_camera = nullptr;           // counted, listened to
+    IBackground* d_background = nullptr;  // counted, listened to
 };

@@ -14,6 +14,8 @@ Viewport theSceneLayout::insetViewport(std::uint32_t width, std::uint32_t height
 
 void theSceneLayout::layoutLayer(Layer* layer)
 {
-    if (dynamic_cast<AxesScene*>(layer)) layer->setViewport(insetViewport(d_width, d_height));
-    else ISceneLayout::layoutLayer(layer);
+    if (dynamic_cast<AxesScene*>(layer))
+        layer->setViewport(insetViewport(d_width, d_height));
+    else
+        ISceneLayout::layoutLayer(layer);
 }

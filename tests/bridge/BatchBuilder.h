@@ -34,7 +34,10 @@ public:
     BatchBuilder& create(std::uint32_t key, std::uint32_t id) { return byte(0).u32(key).u32(id); }
     BatchBuilder& del(std::uint32_t id) { return byte(1).u32(id); }
     BatchBuilder& update(std::uint32_t id) { return byte(2).u32(id); }
-    BatchBuilder& call(std::uint32_t key, std::uint32_t id, std::uint32_t method) { return byte(3).u32(key).u32(id).u32(method); }
+    BatchBuilder& call(std::uint32_t key, std::uint32_t id, std::uint32_t method)
+    {
+        return byte(3).u32(key).u32(id).u32(method);
+    }
     BatchBuilder& callStatic(std::uint32_t key, std::uint32_t method) { return byte(4).u32(key).u32(method); }
 
     const std::vector<std::uint8_t>& bytes() const { return d_bytes; }
@@ -55,7 +58,7 @@ private:
 inline std::string runBatch(const BatchBuilder& batch, int count, std::vector<std::uint8_t>& out)
 {
     std::string error;
-    const bool ok = NativeManager::dispatch(batch.bytes().data(), batch.size(), out.data(), out.size(), count, false,
-                                            0, 0, &error);
+    const bool ok =
+        NativeManager::dispatch(batch.bytes().data(), batch.size(), out.data(), out.size(), count, false, 0, 0, &error);
     return ok ? std::string() : error;
 }

@@ -33,7 +33,8 @@ TEST(HashTable, NextBucketCount)
 {
     struct Case {
         std::uint64_t in, out;
-    } cases[] = {{0, 3}, {1, 3}, {2, 3}, {3, 3}, {4, 5}, {9, 11}, {25, 29}, {103, 103}, {206, 211}, {422, 431}, {862, 863}};
+    } cases[] = {{0, 3},   {1, 3},     {2, 3},     {3, 3},     {4, 5},    {9, 11},
+                 {25, 29}, {103, 103}, {206, 211}, {422, 431}, {862, 863}};
     for (const Case& c : cases) EXPECT_EQ(nextBucketCount(c.in), c.out) << c.in;
 }
 

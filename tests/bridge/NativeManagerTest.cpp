@@ -13,7 +13,14 @@
 
 namespace {
 
-enum Key : std::uint32_t { kThing = 101, kPlain = 102, kAbstract = 103, kObject3D = 104, kCalc = 105, kUnknownName = 106 };
+enum Key : std::uint32_t {
+    kThing = 101,
+    kPlain = 102,
+    kAbstract = 103,
+    kObject3D = 104,
+    kCalc = 105,
+    kUnknownName = 106
+};
 
 class Dispatch : public ::testing::Test {
 protected:
@@ -222,26 +229,36 @@ TEST_F(Dispatch, MalformedCommandsStopTheBatchAndNameTheCommand)
     };
     // Made anew for each case, after the identifiers have moved on.
     auto makeCases = [&] {
-    auto thingId = [&](std::uint32_t n) { return std::to_string(id(n)); };
-    std::vector<Case> cases;
-    auto add = [&cases](const char* name, BatchBuilder bad, std::vector<std::string> expected) {
-        cases.push_back({name, std::move(bad), std::move(expected)});
-    };
-    add("unbound key", BatchBuilder().create(999, id(2)), {"opcode 0 create", "class key 999 (unbound)", "object " + thingId(2), "not bound"});
-    add("key of unknown name", BatchBuilder().create(kUnknownName, id(2)), {"class key 106 (no registered class)", "not bound"});
-    add("abstract class", BatchBuilder().create(kAbstract, id(2)), {"class test.Abstract", "abstract"});
-    add("identifier 0", BatchBuilder().create(kPlain, 0), {"object 0", "stands for no object"});
-    add("live identifier", BatchBuilder().create(kPlain, id(1)), {"object " + thingId(1) + " already exists (class test.Thing)"});
-    add("update dead", BatchBuilder().update(id(7)).f64s({0, 0, 0, 1, 1, 1}).u32(0), {"opcode 2 update", "class unknown", "object " + thingId(7) + " does not exist"});
-    add("call dead", BatchBuilder().call(kThing, id(7), 0).i32(1), {"opcode 3 call", "class test.Thing", "does not exist"});
-    add("method beyond", BatchBuilder().call(kThing, id(1), 3), {"method index 3 is beyond the 3 instance methods of class test.Thing"});
-    add("static beyond", BatchBuilder().callStatic(kAbstract, 1), {"opcode 4 call static", "no object", "beyond the 1 static methods"});
-    add("instance on static-only", BatchBuilder().call(kAbstract, id(1), 0), {"beyond the 0 instance methods"});
-    add("wrong class", BatchBuilder().call(kObject3D, id(4), 0).u32(0), {"class morvane.scene3d.nativebuffered.Object3D", "object " + thingId(4), "is not an Object3D"});
-    add("record truncated", BatchBuilder().update(id(1)).f64s({1, 2, 3}), {"opcode 2 update", "class test.Thing", "runs past the end of the batch"});
-    add("string past end", BatchBuilder().update(id(1)).f64s({0, 0, 0, 1, 1, 1}).u32(0x7FFFFFFF), {"runs past the end"});
+        auto thingId = [&](std::uint32_t n) { return std::to_string(id(n)); };
+        std::vector<Case> cases;
+        auto add = [&cases](const char* name, BatchBuilder bad, std::vector<std::string> expected) {
+            cases.push_back({name, std::move(bad), std::move(expected)});
+        };
+        add("unbound key", BatchBuilder().create(999, id(2)),
+            {"opcode 0 create", "class key 999 (unbound)", "object " + thingId(2), "not bound"});
+        add("key of unknown name", BatchBuilder().create(kUnknownName, id(2)),
+            {"class key 106 (no registered class)", "not bound"});
+        add("abstract class", BatchBuilder().create(kAbstract, id(2)), {"class test.Abstract", "abstract"});
+        add("identifier 0", BatchBuilder().create(kPlain, 0), {"object 0", "stands for no object"});
+        add("live identifier", BatchBuilder().create(kPlain, id(1)),
+            {"object " + thingId(1) + " already exists (class test.Thing)"});
+        add("update dead", BatchBuilder().update(id(7)).f64s({0, 0, 0, 1, 1, 1}).u32(0),
+            {"opcode 2 update", "class unknown", "object " + thingId(7) + " does not exist"});
+        add("call dead", BatchBuilder().call(kThing, id(7), 0).i32(1),
+            {"opcode 3 call", "class test.Thing", "does not exist"});
+        add("method beyond", BatchBuilder().call(kThing, id(1), 3),
+            {"method index 3 is beyond the 3 instance methods of class test.Thing"});
+        add("static beyond", BatchBuilder().callStatic(kAbstract, 1),
+            {"opcode 4 call static", "no object", "beyond the 1 static methods"});
+        add("instance on static-only", BatchBuilder().call(kAbstract, id(1), 0), {"beyond the 0 instance methods"});
+        add("wrong class", BatchBuilder().call(kObject3D, id(4), 0).u32(0),
+            {"class morvane.scene3d.nativebuffered.Object3D", "object " + thingId(4), "is not an Object3D"});
+        add("record truncated", BatchBuilder().update(id(1)).f64s({1, 2, 3}),
+            {"opcode 2 update", "class test.Thing", "runs past the end of the batch"});
+        add("string past end", BatchBuilder().update(id(1)).f64s({0, 0, 0, 1, 1, 1}).u32(0x7FFFFFFF),
+            {"runs past the end"});
 
-    return cases;
+        return cases;
     };
 
     for (std::size_t i = 0;; ++i) {
@@ -262,7 +279,8 @@ TEST_F(Dispatch, MalformedCommandsStopTheBatchAndNameTheCommand)
         std::string error = run(in, 4);
         ASSERT_NE(error, "");
         EXPECT_NE(error.find("dispatch: command 3 of 4 ("), std::string::npos) << error;
-        for (const std::string& e : c.expected) EXPECT_NE(error.find(e), std::string::npos) << error << "\nmissing: " << e;
+        for (const std::string& e : c.expected)
+            EXPECT_NE(error.find(e), std::string::npos) << error << "\nmissing: " << e;
         EXPECT_NE(thing(1), nullptr) << "a command before the bad one was undone";
         EXPECT_EQ(NativeManager::lookupObject(id(3)), nullptr) << "a command after the bad one ran";
         EXPECT_EQ(TestThing::s_live, thingsBefore + 1);

@@ -5,7 +5,8 @@
 extern "C" void setPeer(JNIEnv* env, jobject obj, jlong peer);
 extern "C" jlong getPeer(JNIEnv* env, jobject obj);
 
-extern "C" JNIEXPORT void JNICALL Java_morvane_io_nativexfer_PeerAccess_set(JNIEnv* env, jclass, jobject obj, jlong peer)
+extern "C" JNIEXPORT void JNICALL Java_morvane_io_nativexfer_PeerAccess_set(JNIEnv* env, jclass, jobject obj,
+                                                                            jlong peer)
 {
     setPeer(env, obj, peer);
 }

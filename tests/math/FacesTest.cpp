@@ -22,10 +22,10 @@ TEST(IFace3, PlaneThroughThreePoints)
     };
     const Case cases[] = {
         {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1, 0}},
-        {{0, 0, 5}, {0, 1, 5}, {1, 0, 5}, {0, 0, -1, 5}},    // turning the other way flips n
-        {{2, 0, 0}, {2, 3, 0}, {2, 0, 7}, {1, 0, 0, -2}},     // lengths do not matter
+        {{0, 0, 5}, {0, 1, 5}, {1, 0, 5}, {0, 0, -1, 5}},  // turning the other way flips n
+        {{2, 0, 0}, {2, 3, 0}, {2, 0, 7}, {1, 0, 0, -2}},  // lengths do not matter
         {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {r3, r3, r3, -r3}},
-        {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {0, 0, 0, 0}},      // collinear
+        {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {0, 0, 0, 0}},  // collinear
     };
     for (const Case& c : cases) {
         double plane[4];
@@ -46,8 +46,8 @@ TEST(IFace3, ContainsPointsInsideAndOnTheBorder)
         bool inside;
     };
     const Case squareCases[] = {
-        {{0.5, 0.5, 0}, true},  {{0.5, 0, 0}, true},   {{1, 0.25, 0}, true}, {{0.75, 1, 0}, true},
-        {{0, 0.5, 0}, true},    {{0, 0, 0}, true},     {{1, 1, 0}, true},    {{0, 1, 0}, true},
+        {{0.5, 0.5, 0}, true},  {{0.5, 0, 0}, true},     {{1, 0.25, 0}, true}, {{0.75, 1, 0}, true},
+        {{0, 0.5, 0}, true},    {{0, 0, 0}, true},       {{1, 1, 0}, true},    {{0, 1, 0}, true},
         {{1.5, 0.5, 0}, false}, {{0.5, -0.1, 0}, false}, {{-1, -1, 0}, false}, {{2, 0, 0}, false},
         {{1, 2, 0}, false},     {{-0.5, 1, 0}, false},
     };

@@ -80,8 +80,7 @@ private:
 const double kCube[24] = {0, 0, 0, 0, 1, 0, 1, 1, 0, 1, 0, 0, 0, 0, 1, 0, 1, 1, 1, 1, 1, 1, 0, 1};
 // A frustum along +z with its apex at the origin: z = 1 spans [-1, 1] in x and
 // y, z = 3 spans [-3, 3]; the sides are the planes x = +-z and y = +-z.
-const double kFrustum[24] = {-1, -1, 1, -1, 1, 1, 1, 1, 1, 1, -1, 1,
-                             -3, -3, 3, -3, 3, 3, 3, 3, 3, 3, -3, 3};
+const double kFrustum[24] = {-1, -1, 1, -1, 1, 1, 1, 1, 1, 1, -1, 1, -3, -3, 3, -3, 3, 3, 3, 3, 3, 3, -3, 3};
 
 TEST(Intersections, SegmentMeetsFace)
 {
@@ -130,7 +129,11 @@ TEST(Intersections, SegmentMeetsFace)
         {"parallel, below the plane", kUp, seg(-1, 0.5, -1, 2, 0.5, -1), false, {}, 0},
         {"zero length, on the face", kUp, seg(0.5, 0.5, 0, 0.5, 0.5, 0), false, {}, 0},
         {"record whose direction is zero", kUp, {{0.5, 0.5, 1}, {0, 0, 0}, {0.5, 0.5, -1}}, false, {}, 0},
-        {"tilted triangle, along the diagonal", kTilted, seg(0, 0, 0, 2, 2, 2), true, {third * 2, third * 2, third * 2},
+        {"tilted triangle, along the diagonal",
+         kTilted,
+         seg(0, 0, 0, 2, 2, 2),
+         true,
+         {third * 2, third * 2, third * 2},
          third},
         {"tilted plane, crossed outside the triangle", kTilted, seg(2, 2, -5, 2, 2, 1), false, {}, 0},
         {"face of two points", kTwoPoints, seg(0.5, 0.5, 1, 0.5, 0.5, -1), false, {}, 0},
@@ -142,8 +145,12 @@ TEST(Intersections, SegmentMeetsFace)
         {"whole plane, far from the square", kWhole, seg(5, -7, 1, 5, -7, -3), true, {5, -7, 0}, 0.25},
         {"whole plane, direction zero", kWhole, {{0.5, 0.5, 1}, {0, 0, 0}, {0.5, 0.5, -1}}, false, {}, 0},
         // Ends on both sides, but t = -1 / 1e-320 overflows.
-        {"whole plane, direction too short for its ends", kWhole,
-         {{0.5, 0.5, 1}, {1e-320, 1e-320, 1e-320}, {0.5, 0.5, -1}}, false, {}, 0},
+        {"whole plane, direction too short for its ends",
+         kWhole,
+         {{0.5, 0.5, 1}, {1e-320, 1e-320, 1e-320}, {0.5, 0.5, -1}},
+         false,
+         {},
+         0},
         {"whole plane, start not finite", kWhole, seg(0.5, 0.5, kInf, 0.5, 0.5, -1), false, {}, 0},
         {"whole plane, end infinitely far below", kWhole, seg(0.5, 0.5, 1, 0.5, 0.5, -kInf), false, {}, 0},
     };
@@ -247,8 +254,13 @@ TEST(Intersections, ClosestPointsOfLines)
         double distance;
     };
     const Case cases[] = {
-        {"perpendicular, nearest at the starts", seg(0, 0, 0, 1, 0, 0), seg(0, 0, 1, 0, 1, 1), true, {0, 0, 0},
-         {0, 0, 1}, 1},
+        {"perpendicular, nearest at the starts",
+         seg(0, 0, 0, 1, 0, 0),
+         seg(0, 0, 1, 0, 1, 1),
+         true,
+         {0, 0, 0},
+         {0, 0, 1},
+         1},
         {"nearest beyond both segments", seg(-1, 2, 0, 1, 2, 0), seg(3, -1, 5, 3, 3, 5), true, {3, 2, 0}, {3, 2, 5}, 5},
         {"oblique", seg(0, 0, 0, 1, 0, 0), seg(3, 1, 2, 4, 2, 2), true, {2, 0, 0}, {2, 0, 2}, 2},
         {"crossing lines", seg(0, 0, 0, 1, 1, 0), seg(2, 0, 0, 1, 1, 0), true, {1, 1, 0}, {1, 1, 0}, 0},
@@ -258,8 +270,13 @@ TEST(Intersections, ClosestPointsOfLines)
         {"NaN start", seg(kNaN, 0, 0, 1, 0, 0), seg(0, 0, 1, 0, 1, 1), false, {}, {}, 0},
         {"infinite end", seg(0, 0, 0, kInf, 0, 0), seg(0, 0, 1, 0, 1, 1), false, {}, {}, 0},
         // b meets y = 0 at x = 2.7e308, beyond the range of double.
-        {"nearest points out of range", seg(0, 0, 0, 1, 0, 0), {{1.7e308, -1e308, 1}, {1, 1, 0}, {1.7e308, -1e308, 1}},
-         false, {}, {}, 0},
+        {"nearest points out of range",
+         seg(0, 0, 0, 1, 0, 0),
+         {{1.7e308, -1e308, 1}, {1, 1, 0}, {1.7e308, -1e308, 1}},
+         false,
+         {},
+         {},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -416,15 +433,25 @@ TEST(Intersections, FaceAgainstFrustum)
         bool meets[6];  // near, far, y = -z, y = z, x = z, x = -z
     };
     const Case cases[] = {
-        {"spans the frustum", square(-10, -10, 10, 10, 2), {false, false, false, false},
+        {"spans the frustum",
+         square(-10, -10, 10, 10, 2),
+         {false, false, false, false},
          {false, false, true, true, true, true}},
-        {"wholly inside", square(-0.5, -0.5, 0.5, 0.5, 2), {true, true, true, true},
+        {"wholly inside",
+         square(-0.5, -0.5, 0.5, 0.5, 2),
+         {true, true, true, true},
          {false, false, false, false, false, false}},
-        {"through the side x = z", square(1, -0.5, 5, 0.5, 2), {true, false, false, true},
+        {"through the side x = z",
+         square(1, -0.5, 5, 0.5, 2),
+         {true, false, false, true},
          {false, false, false, false, true, false}},
-        {"past the far end", square(-10, -10, 10, 10, 5), {false, false, false, false},
+        {"past the far end",
+         square(-10, -10, 10, 10, 5),
+         {false, false, false, false},
          {false, false, false, false, false, false}},
-        {"across the near end", {0, 0, 0, 0.5, 0, 0, 0.5, 0, 2, 0, 0, 2}, {false, false, true, true},
+        {"across the near end",
+         {0, 0, 0, 0.5, 0, 0, 0.5, 0, 2, 0, 0, 2},
+         {false, false, true, true},
          {true, false, false, false, false, false}},
     };
     for (const Case& c : cases) {

@@ -14,8 +14,7 @@
 #include <utility>
 #include <vector>
 
-template <class T, class Data>
-class RTreeChecker {
+template <class T, class Data> class RTreeChecker {
 public:
     using Tree = RTree<T, Data>;
     using Node = typename Tree::Node;

@@ -21,7 +21,10 @@ using Checker = RTreeChecker<double, int*>;
 using Result = RTreeTest<double>::Result;
 
 // A box of unit height and depth spanning x0..x1.
-Box span(double x0, double x1) { return Box(x0, 0, 0, x1, 1, 1); }
+Box span(double x0, double x1)
+{
+    return Box(x0, 0, 0, x1, 1, 1);
+}
 
 std::vector<std::pair<int*, bool>> queryAll(const Tree& tree, const Box3<double>& region)
 {
@@ -62,9 +65,9 @@ TEST(RTree, FifthInsertSplitsTheRootLeafQuadratically)
 {
     struct Case {
         const char* name;
-        double x[5];          // x0 of each unit box, in insertion order
-        std::vector<int> a;   // items kept by the old root leaf, in order
-        std::vector<int> b;   // items moved to its new sibling, in order
+        double x[5];         // x0 of each unit box, in insertion order
+        std::vector<int> a;  // items kept by the old root leaf, in order
+        std::vector<int> b;  // items moved to its new sibling, in order
     };
     const Case cases[] = {
         // Seeds 0 and 12; x=1 (largest preference) joins A, x=11 then x=10 join B.
@@ -140,7 +143,9 @@ TEST(RTree, InvalidBoxesAreRefused)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Box invalid[] = {
-        Box(1, 0, 0, 0, 1, 1), Box(0, 1, 0, 1, 0, 1), Box(0, 0, 1, 1, 1, 0),
+        Box(1, 0, 0, 0, 1, 1),
+        Box(0, 1, 0, 1, 0, 1),
+        Box(0, 0, 1, 1, 1, 0),
         Box(),  // the empty box
         Box(nan, 0, 0, 1, 1, 1),
     };
@@ -254,9 +259,8 @@ TEST(BoxRTreeTest, ClassifiesBoxesAgainstTheRegion)
     const BoxRTreeTest<double> test(cube);
     const RTreeTest<double>& base = test;
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.box.d_min[0] << ' ' << c.box.d_min[1] << ' ' << c.box.d_min[2]
-                                          << " .. " << c.box.d_max[0] << ' ' << c.box.d_max[1] << ' '
-                                          << c.box.d_max[2]);
+        SCOPED_TRACE(::testing::Message() << c.box.d_min[0] << ' ' << c.box.d_min[1] << ' ' << c.box.d_min[2] << " .. "
+                                          << c.box.d_max[0] << ' ' << c.box.d_max[1] << ' ' << c.box.d_max[2]);
         EXPECT_EQ(test.test(c.box), c.expected);
         EXPECT_EQ(base.test(c.box), c.expected);
     }

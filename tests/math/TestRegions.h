@@ -14,10 +14,7 @@ public:
     using Corners = std::array<double, 24>;
 
     // The axis-aligned box min..max.
-    static Corners box(const double* min, const double* max)
-    {
-        return frustum(min, max, 1.0);
-    }
+    static Corners box(const double* min, const double* max) { return frustum(min, max, 1.0); }
 
     static Corners box(double x0, double y0, double z0, double x1, double y1, double z1)
     {

@@ -183,8 +183,8 @@ inline BatchBuilder& cameraUpdate(BatchBuilder& b, std::uint32_t id, std::array<
                                   std::array<double, 3> target, std::array<double, 3> up, double nearDist,
                                   double farDist, double last)
 {
-    return b.update(id).f64s({eye[0], eye[1], eye[2], target[0], target[1], target[2], up[0], up[1], up[2],
-                              nearDist, farDist, 1, 0, 0, last});
+    return b.update(id).f64s({eye[0], eye[1], eye[2], target[0], target[1], target[2], up[0], up[1], up[2], nearDist,
+                              farDist, 1, 0, 0, last});
 }
 
 // A model image display's calibration record.

@@ -81,8 +81,7 @@ protected:
     }
 
     std::uint32_t id(std::uint32_t n) const { return d_base + n; }
-    template <class T>
-    T& object(std::uint32_t n) const
+    template <class T> T& object(std::uint32_t n) const
     {
         return *TransferStream::castObject<T>(NativeManager::lookupObject(id(n)));
     }
@@ -97,8 +96,7 @@ protected:
         cameraUpdate(b, id(kCam), eye, target, up, 1, 400, height);
         ASSERT_EQ(run(b, 1), "");
     }
-    void perspectiveFrom(std::array<double, 3> eye, std::array<double, 3> target, std::array<double, 3> up,
-                         double fov)
+    void perspectiveFrom(std::array<double, 3> eye, std::array<double, 3> target, std::array<double, 3> up, double fov)
     {
         BatchBuilder b;
         cameraUpdate(b, id(kPersp), eye, target, up, 0.5, 400, fov);
@@ -122,8 +120,8 @@ protected:
     {
         const std::uint8_t* c = p.at(px, py);
         EXPECT_TRUE(near(c, want.r, want.g, want.b, tolerance))
-            << name << " at pixel (" << px << ", " << py << "): " << int(c[0]) << " " << int(c[1]) << " "
-            << int(c[2]) << ", want " << want.r << " " << want.g << " " << want.b << "; see " << writePpm(p, name);
+            << name << " at pixel (" << px << ", " << py << "): " << int(c[0]) << " " << int(c[1]) << " " << int(c[2])
+            << ", want " << want.r << " " << want.g << " " << want.b << "; see " << writePpm(p, name);
     }
     // At world (x, y) under the default camera.
     void expectAt(const Pixels& p, double x, double y, Rgb want, int tolerance, const std::string& name)
@@ -198,12 +196,9 @@ TEST_F(DisplaysGL, GridLinesOnlyOnTheFarWallBehindTheModel)
     // The line y = -10 and the line z = -10 of the far wall: hidden where
     // the face is in front of them, shown elsewhere.
     const std::tuple<double, double, Rgb, const char*> checks[] = {
-        {-10, -5, kRed, "grid_far_y_line_behind_face"},
-        {-5, -10, kRed, "grid_far_z_line_behind_face"},
-        {-10, 15, kGreen, "grid_far_y_line_beside_face"},
-        {15, -10, kGreen, "grid_far_z_line_beside_face"},
-        {-15, -15, kRed, "grid_face_between_lines"},
-        {-5, 15, kBackground, "grid_between_lines"},
+        {-10, -5, kRed, "grid_far_y_line_behind_face"},   {-5, -10, kRed, "grid_far_z_line_behind_face"},
+        {-10, 15, kGreen, "grid_far_y_line_beside_face"}, {15, -10, kGreen, "grid_far_z_line_beside_face"},
+        {-15, -15, kRed, "grid_face_between_lines"},      {-5, 15, kBackground, "grid_between_lines"},
     };
     for (const auto& [y, z, want, name] : checks) {
         const auto [px, py] = at(y, z);
@@ -228,7 +223,7 @@ TEST_F(DisplaysGL, GridLinesOnEveryWallFromInside)
     // The lines y = 0 and z = 0 run through the middle of the picture on
     // the far wall, the floor, the ceiling and both side walls.
     const std::tuple<int, int, const char*> lines[] = {
-        {60, 60, "grid_inside_far_wall"}, {60, 20, "grid_inside_floor"}, {60, 100, "grid_inside_ceiling"},
+        {60, 60, "grid_inside_far_wall"},  {60, 20, "grid_inside_floor"},       {60, 100, "grid_inside_ceiling"},
         {20, 60, "grid_inside_left_wall"}, {100, 60, "grid_inside_right_wall"},
     };
     for (const auto& [px, py, name] : lines) expectPixel(p, px, py, kGreen, 3, name);
@@ -239,8 +234,7 @@ TEST_F(DisplaysGL, GridLinesOnEveryWallFromInside)
 }
 
 // The line segments GL was given while `draw` ran, in window coordinates.
-template <class Draw>
-std::vector<std::array<float, 6>> feedbackLines(Draw draw)
+template <class Draw> std::vector<std::array<float, 6>> feedbackLines(Draw draw)
 {
     std::vector<GLfloat> buffer(1 << 16);
     glFeedbackBuffer(GLsizei(buffer.size()), GL_3D, buffer.data());
@@ -464,9 +458,9 @@ TEST_F(RastersGL, SelectedRastersDrawnAsHatches)
         r.groups = {MeshGroupRecord{id(kB), {CellBlockRecord{0, {0, 0, 0}, {c}}}, {}}};
         return r;
     };
-    makeRaster(kRaster, cell({0, 0, 0}, true, true));       // x 10..30, y -20..0
-    makeRaster(kRaster + 1, cell({1, 0, 0}, true, false));  // x 30..50, y -20..0
-    makeRaster(kRaster + 2, cell({0, 1, 0}, false, false)); // x 10..30, y 0..20
+    makeRaster(kRaster, cell({0, 0, 0}, true, true));        // x 10..30, y -20..0
+    makeRaster(kRaster + 1, cell({1, 0, 0}, true, false));   // x 30..50, y -20..0
+    makeRaster(kRaster + 2, cell({0, 1, 0}, false, false));  // x 10..30, y 0..20
     EXPECT_TRUE(object<FDSRasterDisplay>(kRaster + 1).isVisible());
     EXPECT_FALSE(object<FDSRasterDisplay>(kRaster + 2).isVisible());
 

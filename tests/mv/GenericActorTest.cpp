@@ -30,10 +30,7 @@ protected:
         actor().removeListener(&d_listener);
         NativeManager::deleteObject(d_id);
     }
-    GenericActor& actor() const
-    {
-        return *TransferStream::castObject<GenericActor>(NativeManager::lookupObject(d_id));
-    }
+    GenericActor& actor() const { return *TransferStream::castObject<GenericActor>(NativeManager::lookupObject(d_id)); }
 
     struct Counter : IModifiedListener {
         void modifying(Modifiable*, std::int32_t) override {}
@@ -56,10 +53,21 @@ TEST_F(GenericActorCommands, EveryCommandReadsExactlyItsArguments)
     };
     const std::vector<std::uint8_t> none;
     const Method methods[] = {
-        {0, none}, {1, none}, {2, none}, {3, bytes({1})}, {4, none}, {5, bytes({1, 2, 3, 4})},
-        {6, bytes({3, 0, 0, 0, 9, 9, 9})}, {11, none}, {12, none}, {13, bytes({7})}, {14, bytes({0})},
-        {15, std::vector<std::uint8_t>(8, 0)}, {16, std::vector<std::uint8_t>(8, 0xAB)},
-        {17, std::vector<std::uint8_t>(16, 0xCD)}, {18, std::vector<std::uint8_t>(8, 0)},
+        {0, none},
+        {1, none},
+        {2, none},
+        {3, bytes({1})},
+        {4, none},
+        {5, bytes({1, 2, 3, 4})},
+        {6, bytes({3, 0, 0, 0, 9, 9, 9})},
+        {11, none},
+        {12, none},
+        {13, bytes({7})},
+        {14, bytes({0})},
+        {15, std::vector<std::uint8_t>(8, 0)},
+        {16, std::vector<std::uint8_t>(8, 0xAB)},
+        {17, std::vector<std::uint8_t>(16, 0xCD)},
+        {18, std::vector<std::uint8_t>(8, 0)},
     };
     // Each command followed by a point: a command that read one byte too
     // many or too few would garble the point or stop the batch.
@@ -158,10 +166,12 @@ TEST_F(GenericActorCommands, BoundsAndNotifications)
     const BoundingBox3<double> none;
     const BoundingBox3<double> both(-4, 0, 0, 3, 5, 6);
     const Step steps[] = {
-        {"elements added", [&](BatchBuilder& b) {
+        {"elements added",
+         [&](BatchBuilder& b) {
              actorPoint(b, d_id, {1, 0, 0, 1}, {3, 5, 6});
              actorFace(b, d_id, {1, 0, 0, 0.5f}, rectCorners(-4, 0, -3, 1, 0));
-         }, 2, 0, none},
+         },
+         2, 0, none},
         {"bounds updated", [&](BatchBuilder& b) { b.call(kActorKey, d_id, 1); }, 1, 1, both},
         {"elements cleared", [&](BatchBuilder& b) { b.call(kActorKey, d_id, 0); }, 1, 0, both},
         {"bounds updated when empty", [&](BatchBuilder& b) { b.call(kActorKey, d_id, 1); }, 1, 1, none},

@@ -49,9 +49,9 @@ TEST(GeomPrimSet, DegeneracyRulesInTheirOrder)
     // Corners of a unit square at 1 (where one float step is epsilon) and
     // their neighbours one and two epsilons away.
     const Vertex A = at(1, 1, 0), B = at(2, 1, 0), C = at(2, 2, 0), D = at(1, 2, 0);
-    const Vertex A1 = at(1 + kEps, 1, 0);       // coincides with A
-    const Vertex A2 = at(1 + 2 * kEps, 1, 0);   // does not
-    const Vertex B1 = at(2, 1 - kEps / 2, 0);   // half an epsilon off B: coincides
+    const Vertex A1 = at(1 + kEps, 1, 0);      // coincides with A
+    const Vertex A2 = at(1 + 2 * kEps, 1, 0);  // does not
+    const Vertex B1 = at(2, 1 - kEps / 2, 0);  // half an epsilon off B: coincides
     const Vertex Z = at(0, 0, 0), Z1 = at(0, 0, kEps), Z2 = at(0, 0, 2 * kEps);
 
     enum List { kFace, kFaceEdge, kLine, kPoint, kLinePoint };
@@ -88,10 +88,18 @@ TEST(GeomPrimSet, DegeneracyRulesInTheirOrder)
         VestraPrimAttrSet* attrs = VestraPrimAttrSet::make(std::uint32_t(c.kind), nullptr, false, 2.5f, 3, true, false);
         Primitive* made = nullptr;
         switch (c.kind) {
-        case 3: made = set.addQuad(attrs, c.in[0], c.in[1], c.in[2], c.in[3]); break;
-        case 2: made = set.addTriangle(attrs, c.in[0], c.in[1], c.in[2]); break;
-        case 1: made = set.addLine(attrs, c.in[0], c.in[1]); break;
-        default: made = set.addPoint(attrs, c.in[0]); break;
+        case 3:
+            made = set.addQuad(attrs, c.in[0], c.in[1], c.in[2], c.in[3]);
+            break;
+        case 2:
+            made = set.addTriangle(attrs, c.in[0], c.in[1], c.in[2]);
+            break;
+        case 1:
+            made = set.addLine(attrs, c.in[0], c.in[1]);
+            break;
+        default:
+            made = set.addPoint(attrs, c.in[0]);
+            break;
         }
         const std::size_t sizes[] = {set.faces().size(), set.faceEdges().size(), set.lines().size(),
                                      set.points().size(), set.linePoints().size()};
@@ -103,8 +111,8 @@ TEST(GeomPrimSet, DegeneracyRulesInTheirOrder)
         // The set of the primitive's own kind, every other value kept.
         const std::uint32_t kinds[] = {PrimKind::kTriangles, PrimKind::kLines, PrimKind::kLines, PrimKind::kPoints,
                                        PrimKind::kPoints};
-        const std::uint32_t kind = c.list == kFace ? (made->getNumVerts() == 4 ? PrimKind::kQuads : kinds[0])
-                                                   : kinds[c.list];
+        const std::uint32_t kind =
+            c.list == kFace ? (made->getNumVerts() == 4 ? PrimKind::kQuads : kinds[0]) : kinds[c.list];
         auto* own = static_cast<VestraPrimAttrSet*>(made->getAttrSet());
         ASSERT_NE(own, nullptr);
         EXPECT_EQ(own->getKind(), kind);
@@ -172,8 +180,7 @@ protected:
         for (std::uint32_t n = 0; n < 20; ++n) NativeManager::deleteObject(id(n));
     }
     std::uint32_t id(std::uint32_t n) const { return d_base + n; }
-    template <class T>
-    T* object(std::uint32_t n) const
+    template <class T> T* object(std::uint32_t n) const
     {
         return TransferStream::castObject<T>(NativeManager::lookupObject(id(n)));
     }
@@ -193,12 +200,12 @@ TEST_F(GeomCommands, ColoursMaterialsAndOpacity)
     b.create(kGeomKey, id(1)).create(kSurfaceKey, id(2));
     surfaceUpdate(b, id(2), {0.5f, 0.25f, 1.0f, 1.0f});
     GeomRecord g;
-    g.rect(0, 0, 1, 1, 0, {1.0f, 0.5f, 0.0f, 1.0f});           // opaque
-    g.rect(0, 0, 1, 1, 1, {0.2f, 0.4f, 0.6f, 0.999f});         // alpha 254: translucent
-    g.rect(0, 0, 1, 1, 2, {0, 0, 0, 0}, id(2));                // the record's colour wins
+    g.rect(0, 0, 1, 1, 0, {1.0f, 0.5f, 0.0f, 1.0f});    // opaque
+    g.rect(0, 0, 1, 1, 1, {0.2f, 0.4f, 0.6f, 0.999f});  // alpha 254: translucent
+    g.rect(0, 0, 1, 1, 2, {0, 0, 0, 0}, id(2));         // the record's colour wins
     g.rect(0, 0, 1, 1, 3, {}, id(2));
-    g.quads.back().hasColor = false;                             // the material's colour
-    g.rect(0, 0, 1, 1, 4, {2.0f, -1.0f, 0.0f, 1.0f});         // clamped
+    g.quads.back().hasColor = false;                   // the material's colour
+    g.rect(0, 0, 1, 1, 4, {2.0f, -1.0f, 0.0f, 1.0f});  // clamped
     geomUpdate(b, id(1), g);
     ASSERT_EQ(run(b, 4), "");
 
@@ -408,8 +415,10 @@ TEST_F(GeomCommands, SelectionAndVisibilityRefreshTheAttributeSets)
         BatchBuilder c;
         c.call(kGeomKey, id(1), s.method).byte(std::uint8_t(s.value));
         ASSERT_EQ(run(c, 1), "");
-        if (s.notifies) EXPECT_EQ(listener.log, (std::vector<std::string>{"modifying 1", "modified 1"}));
-        else EXPECT_TRUE(listener.log.empty());
+        if (s.notifies)
+            EXPECT_EQ(listener.log, (std::vector<std::string>{"modifying 1", "modified 1"}));
+        else
+            EXPECT_TRUE(listener.log.empty());
         EXPECT_EQ(d.isSelected(), s.selected);
         EXPECT_EQ(d.isShown(), s.shown);
         EXPECT_EQ(d.isVisible(), s.visible);

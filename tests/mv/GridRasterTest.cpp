@@ -48,8 +48,7 @@ protected:
     }
 
     std::uint32_t id(std::uint32_t n) const { return d_base + n; }
-    template <class T>
-    T& object(std::uint32_t n) const
+    template <class T> T& object(std::uint32_t n) const
     {
         T* t = TransferStream::castObject<T>(NativeManager::lookupObject(id(n)));
         EXPECT_NE(t, nullptr) << "object " << n;
@@ -140,8 +139,10 @@ TEST_F(Displays, CellCornersFacesAndWinding)
         }
         const Vertex v = cell.getVertex(4 * f);
         for (int a = 0; a < 3; ++a) {
-            if (v.d_normal[a] == 0) EXPECT_EQ(faces[f].getPlane()[a], 0.0) << "face " << f;
-            else EXPECT_GT(faces[f].getPlane()[a] * v.d_normal[a], 0.0) << "face " << f;
+            if (v.d_normal[a] == 0)
+                EXPECT_EQ(faces[f].getPlane()[a], 0.0) << "face " << f;
+            else
+                EXPECT_GT(faces[f].getPlane()[a] * v.d_normal[a], 0.0) << "face " << f;
         }
     }
 }
@@ -160,12 +161,12 @@ TEST_F(Displays, CellTextureCoordinatesAndTheSharedScratchVertex)
         float s, t;
     };
     const Case cases[] = {
-        {2, {3, 2, 20}, 5.0f, 0.5f},      // z low
-        {4, {3, 0, 40}, 5.0f, -0.5f},     // z high
-        {9, {1, 2, 40}, 0.5f, 72.0f},     // x low
-        {12, {3, 0, 20}, -0.5f, 32.0f},   // x high
-        {18, {3, 2, 40}, 5.0f, 72.0f},    // y high
-        {20, {1, 0, 20}, 1.0f, 32.0f},    // y low
+        {2, {3, 2, 20}, 5.0f, 0.5f},     // z low
+        {4, {3, 0, 40}, 5.0f, -0.5f},    // z high
+        {9, {1, 2, 40}, 0.5f, 72.0f},    // x low
+        {12, {3, 0, 20}, -0.5f, 32.0f},  // x high
+        {18, {3, 2, 40}, 5.0f, 72.0f},   // y high
+        {20, {1, 0, 20}, 1.0f, 32.0f},   // y low
     };
     for (const Case& c : cases) {
         const Vertex& v = cell.getVertex(c.v);
@@ -302,8 +303,8 @@ TEST_F(Displays, WallsFaceAwayFromTheCamera)
         BatchBuilder b;
         b.create(c.key, id(1));
         const bool up = c.eye[0] == 0 && c.eye[1] == 0;
-        cameraUpdate(b, id(1), c.eye, c.target, up ? std::array<double, 3>{0, 1, 0} : std::array<double, 3>{0, 0, 1},
-                     1, 500, c.key == kOrthoKey ? 100 : 1.0);
+        cameraUpdate(b, id(1), c.eye, c.target, up ? std::array<double, 3>{0, 1, 0} : std::array<double, 3>{0, 0, 1}, 1,
+                     500, c.key == kOrthoKey ? 100 : 1.0);
         b.create(kGridKey, id(0));
         GridRecord r = GridRecord::uniform({-20, -20, -30, 20, 20, 30}, 10);
         r.gridLines = true;

@@ -41,8 +41,7 @@ protected:
     }
 
     std::uint32_t id(std::uint32_t n) const { return d_base + n; }
-    template <class T>
-    T& object(std::uint32_t n) const
+    template <class T> T& object(std::uint32_t n) const
     {
         T* t = TransferStream::castObject<T>(NativeManager::lookupObject(id(n)));
         EXPECT_NE(t, nullptr) << "object " << n;

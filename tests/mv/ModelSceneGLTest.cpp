@@ -253,8 +253,8 @@ TEST_F(ModelSceneGL, DisplaysOutsideTheViewAreCulledUntilTheCameraComes)
     ASSERT_EQ(run(m, 1), "");
     p = frame();
     EXPECT_EQ(s.selectionCount(), selections + 1);
-    expectAt(p, 0, 0, kRed, 2, "model_culled_there");      // world (200, 0)
-    expectAt(p, 0, 25, kBlue, 2, "model_culled_there");    // world (200, 25)
+    expectAt(p, 0, 0, kRed, 2, "model_culled_there");    // world (200, 0)
+    expectAt(p, 0, 25, kBlue, 2, "model_culled_there");  // world (200, 25)
     expectAt(p, -75, 0, kBackground, 2, "model_culled_there");
     EXPECT_EQ(s.renderablesInside().size(), 1u);
 }

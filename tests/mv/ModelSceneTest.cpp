@@ -283,8 +283,7 @@ TEST(ModelScene, RenderablesMoveBetweenBoundedAndUnboundedSets)
         EXPECT_FALSE(scene.areRenderablesDirty());
         const std::vector<IRenderable*>* lists[] = {&scene.renderablesInside(), &scene.renderablesCrossing(),
                                                     &scene.renderablesUnbounded()};
-        for (int l = 0; l < 3; ++l)
-            EXPECT_EQ(lists[l]->size(), l == s.list ? 1u : 0u) << "list " << l;
+        for (int l = 0; l < 3; ++l) EXPECT_EQ(lists[l]->size(), l == s.list ? 1u : 0u) << "list " << l;
     }
     EXPECT_EQ(probe->refCount(), 2);
     scene.removeRenderables({probe});
@@ -382,7 +381,12 @@ TEST(ModelScene, CullingRunsOnlyWhenSomethingItDependsOnChanged)
     const Step steps[] = {
         {"first frame", [] {}, 1, 1, &surface},
         {"unchanged redraw", [] {}, 0, 0, &surface},
-        {"camera moved", [&] { const double eye[3] = {1, 0, 50}; camera->setEye(eye); }, 1, 1, &surface},
+        {"camera moved",
+         [&] {
+             const double eye[3] = {1, 0, 50};
+             camera->setEye(eye);
+         },
+         1, 1, &surface},
         {"renderable added", [&] { scene.addRenderables({probe}); }, 1, 0, &surface},
         {"renderable's box changed", [&] { probe->setBox(box(0, 0, 0, 1, 1, 1)); }, 1, 0, &surface},
         {"scene object changed", [&] { blob->select(true); }, 0, 1, &surface},
@@ -422,7 +426,7 @@ TEST(ModelScene, CullingSelectsTheGroupsThatMeetTheVolume)
     OrthoCamera* camera = topCamera(0, 0, scene);
     Blob* near = new Blob(box(-10, -10, 0, 10, 10, 1), 5);   // in view
     Blob* far = new Blob(box(300, 300, 0, 310, 310, 1), 7);  // 300 units off to the side
-    Blob* edge = new Blob(box(75, 0, 0, 85, 4, 1), 2);        // across the right edge
+    Blob* edge = new Blob(box(75, 0, 0, 85, 4, 1), 2);       // across the right edge
     scene.addSceneObjects({near, far, edge});
 
     scene.cull(&surface);
@@ -435,7 +439,7 @@ TEST(ModelScene, CullingSelectsTheGroupsThatMeetTheVolume)
     EXPECT_EQ(selectedVertices(scene), 3u * 7);
 
     // A volume set from outside replaces the camera's: here around `edge`.
-    const double corners[24] = {70, 10, 10, 70, -10, 10, 90, -10, 10, 90, 10, 10,
+    const double corners[24] = {70, 10, 10,  70, -10, 10,  90, -10, 10,  90, 10, 10,
                                 70, 10, -10, 70, -10, -10, 90, -10, -10, 90, 10, -10};
     Box3<double> region(corners);
     scene.setCullingVolume(&region);
@@ -490,8 +494,7 @@ protected:
         for (std::uint32_t n = 0; n < 20; ++n) NativeManager::deleteObject(id(n));
     }
     std::uint32_t id(std::uint32_t n) const { return d_base + n; }
-    template <class T>
-    T* object(std::uint32_t n) const
+    template <class T> T* object(std::uint32_t n) const
     {
         return TransferStream::castObject<T>(NativeManager::lookupObject(id(n)));
     }
@@ -542,8 +545,8 @@ TEST_F(ModelSceneCommands, RecordKeepsDrawPropertiesWhenNoneAreNamed)
         std::uint32_t ref;
         VestraDrawProps* expected;
     };
-    for (const Step& s : {Step{0, defaults}, Step{id(1), props}, Step{0, props}, Step{id(2), props},
-                          Step{id(77), props}}) {
+    for (const Step& s :
+         {Step{0, defaults}, Step{id(1), props}, Step{0, props}, Step{id(2), props}, Step{id(77), props}}) {
         BatchBuilder u;
         sceneUpdate(u, id(0), id(2), 0, s.ref);
         ASSERT_EQ(run(u, 1), "");

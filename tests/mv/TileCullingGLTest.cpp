@@ -190,7 +190,8 @@ TEST_F(TileCullingGL, TheNextFrameOnScreenSeesTheWholeViewAgain)
     ASSERT_TRUE(d_window->render());
     const Pixels after = probe->d_seen;
     ASSERT_EQ(before.rgba.size(), std::size_t(128 * 128 * 4));
-    EXPECT_TRUE(before.rgba == after.rgba) << writePpm(before, "tiles_before") << " vs " << writePpm(after, "tiles_after");
+    EXPECT_TRUE(before.rgba == after.rgba)
+        << writePpm(before, "tiles_before") << " vs " << writePpm(after, "tiles_after");
     d_window->setSceneLayout(nullptr);
     probe->unref();
 }

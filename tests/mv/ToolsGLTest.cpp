@@ -80,8 +80,7 @@ protected:
     }
 
     std::uint32_t id(std::uint32_t n) const { return d_base + n; }
-    template <class T>
-    T& object(std::uint32_t n) const
+    template <class T> T& object(std::uint32_t n) const
     {
         return *TransferStream::castObject<T>(NativeManager::lookupObject(id(n)));
     }
@@ -125,8 +124,8 @@ protected:
     {
         const std::uint8_t* c = p.at(px, py);
         EXPECT_TRUE(near(c, want.r, want.g, want.b, tolerance))
-            << name << " at pixel (" << px << ", " << py << "): " << int(c[0]) << " " << int(c[1]) << " "
-            << int(c[2]) << ", want " << want.r << " " << want.g << " " << want.b << "; see " << writePpm(p, name);
+            << name << " at pixel (" << px << ", " << py << "): " << int(c[0]) << " " << int(c[1]) << " " << int(c[2])
+            << ", want " << want.r << " " << want.g << " " << want.b << "; see " << writePpm(p, name);
     }
 
     XTestWindow d_x{kSize, kSize};

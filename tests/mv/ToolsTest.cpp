@@ -66,8 +66,7 @@ protected:
     static constexpr std::uint32_t kCam = 0, kText = 1;
 
     std::uint32_t id(std::uint32_t n) const { return d_base + n; }
-    template <class T>
-    T& object(std::uint32_t n) const
+    template <class T> T& object(std::uint32_t n) const
     {
         T* t = TransferStream::castObject<T>(NativeManager::lookupObject(id(n)));
         EXPECT_NE(t, nullptr) << "object " << n;
@@ -190,8 +189,8 @@ TEST_F(Tools, ToolLayerHoldsItsToolAndTakesItsBounds)
 }
 
 // The editor's record; `active` 0 is the whole record.
-void editorRecord(BatchBuilder& b, std::uint32_t id, std::array<std::uint32_t, 5> refs,
-                  std::array<double, 6> points, bool useA, std::array<bool, 3> show, const std::u16string& label)
+void editorRecord(BatchBuilder& b, std::uint32_t id, std::array<std::uint32_t, 5> refs, std::array<double, 6> points,
+                  bool useA, std::array<bool, 3> show, const std::u16string& label)
 {
     b.update(id).byte(1);
     for (std::uint32_t r : refs) b.u32(r);
@@ -205,8 +204,8 @@ TEST_F(Tools, ImageEditorRecords)
     BatchBuilder b;
     b.create(kEditorKey, id(2));
     for (std::uint32_t n = 3; n < 6; ++n) b.create(kPointToolKey, id(n));
-    editorRecord(b, id(2), {id(kCam), id(kText), id(3), id(4), id(5)}, {1, 2, 3, 4, 5, 6}, true,
-                 {true, false, true}, u"5.0 m");
+    editorRecord(b, id(2), {id(kCam), id(kText), id(3), id(4), id(5)}, {1, 2, 3, 4, 5, 6}, true, {true, false, true},
+                 u"5.0 m");
     ASSERT_EQ(run(b, 5), "");
     auto& editor = object<ImageEditorToolDisplay>(2);
     const ImageEditorToolDisplay::Content& c = editor.getContent();
@@ -229,8 +228,8 @@ TEST_F(Tools, ImageEditorRecords)
 
     // Wrong classes give none, and the references held go.
     BatchBuilder wrong;
-    editorRecord(wrong, id(2), {id(kText), id(kCam), id(kCam), id(4), 0}, {0, 0, 0, 0, 0, 0}, false,
-                 {true, true, true}, u"");
+    editorRecord(wrong, id(2), {id(kText), id(kCam), id(kCam), id(4), 0}, {0, 0, 0, 0, 0, 0}, false, {true, true, true},
+                 u"");
     ASSERT_EQ(run(wrong, 1), "");
     EXPECT_EQ(editor.getContent().camera, nullptr);
     EXPECT_EQ(editor.getContent().text, nullptr);
@@ -247,9 +246,9 @@ TEST_F(Tools, SnapSpacingIsAPowerOfTwoOfTheBase)
     const double inf = std::numeric_limits<double>::infinity();
     // Base spacing, the world length of 10 pixels, the spacing used.
     const std::array<double, 3> cases[] = {
-        {1, 3, 4},       {1, 0.5, 1},   {1, 1, 1},      {1, 4, 4},   {1, 4.001, 8},  {0.25, 1, 1},
-        {0.3, 1, 1.2},   {2, 2.5, 4},   {1, 0, 1},      {1, -5, 1},  {0, 3, 0},      {-1, 3, 0},
-        {inf, 3, 0},     {nan, 3, 0},   {1, nan, 0},    {1, inf, 0}, {1e-300, 1e300, 0},
+        {1, 3, 4},     {1, 0.5, 1}, {1, 1, 1},   {1, 4, 4},   {1, 4.001, 8},      {0.25, 1, 1},
+        {0.3, 1, 1.2}, {2, 2.5, 4}, {1, 0, 1},   {1, -5, 1},  {0, 3, 0},          {-1, 3, 0},
+        {inf, 3, 0},   {nan, 3, 0}, {1, nan, 0}, {1, inf, 0}, {1e-300, 1e300, 0},
     };
     for (const auto& [base, length, want] : cases)
         EXPECT_DOUBLE_EQ(SnapToGrid::spacingFor(base, length), want) << base << " for " << length;
@@ -332,8 +331,8 @@ TEST_F(Tools, ViewAxisWithinTheTolerance)
         int axis;
     };
     const Case cases[] = {
-        {{0, 0, -1}, 2},         {{0, 1, 0}, 1},       {{-1, 0, 0}, 0},     {tilted(2, 0.995), 2},
-        {tilted(2, 0.985), -1},  {tilted(1, 0.995), 1}, {tilted(0, 0.985), -1}, {{0.6, 0.8, 0}, -1},
+        {{0, 0, -1}, 2},        {{0, 1, 0}, 1},        {{-1, 0, 0}, 0},        {tilted(2, 0.995), 2},
+        {tilted(2, 0.985), -1}, {tilted(1, 0.995), 1}, {tilted(0, 0.985), -1}, {{0.6, 0.8, 0}, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Origin::viewAxis(c.d.data()), c.axis) << c.d[0] << " " << c.d[1] << " " << c.d[2];

@@ -13,8 +13,7 @@
 #include <sstream>
 #include <vector>
 
-template <class E>
-class AttributeTreeChecker {
+template <class E> class AttributeTreeChecker {
 public:
     explicit AttributeTreeChecker(const AttributeTree<E>& tree) : d_tree(tree) {}
 
@@ -25,7 +24,8 @@ public:
         d_entries = 0;
         d_sets.clear();
         if (AttributeBranch<E>* root = d_tree.getRoot()) {
-            if (root->getAttrIndex() != AttributeNode<E>::kNoAttr || root->getValue() != 0) fail("root is not marked as root");
+            if (root->getAttrIndex() != AttributeNode<E>::kNoAttr || root->getValue() != 0)
+                fail("root is not marked as root");
             if (pruned && root->isEmpty()) fail("empty root after pruning");
             std::vector<std::uint64_t> path;
             walk(*root, path, pruned);
@@ -64,8 +64,10 @@ private:
                 }
             } else {
                 AttributeLeaf<E>* leaf = node->asLeaf();
-                if (!leaf || node->isBranch()) fail("branch at the last level");
-                else checkLeaf(*leaf, path, pruned);
+                if (!leaf || node->isBranch())
+                    fail("branch at the last level");
+                else
+                    checkLeaf(*leaf, path, pruned);
             }
             path.pop_back();
         }
@@ -82,12 +84,13 @@ private:
             if (!d_sets.insert(set).second) fail("a set filed in two places");
             if (d_tree.cachedLeaf(set) != &leaf) fail("cache does not lead to the leaf of a set");
             for (std::size_t i = 0; i < order.size(); ++i)
-                if (set->getAttr(order[i]) != path[i]) fail("set filed under the wrong key at level " + std::to_string(i));
+                if (set->getAttr(order[i]) != path[i])
+                    fail("set filed under the wrong key at level " + std::to_string(i));
         }
     }
 
     const AttributeTree<E>& d_tree;
     std::ostringstream d_errors;
-    std::uint64_t d_entries = 0;      // sets held by the leaves walked
-    std::set<AttributeSet*> d_sets;   // the same, to find duplicates
+    std::uint64_t d_entries = 0;     // sets held by the leaves walked
+    std::set<AttributeSet*> d_sets;  // the same, to find duplicates
 };

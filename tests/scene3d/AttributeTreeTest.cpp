@@ -45,8 +45,7 @@ using Leaf = DefAttributeLeaf<Elem>;
 const std::uint32_t kVestraOrder[] = {0, 5, 6, 1, 3, 4, 2};
 const std::uint32_t kPlainOrder[] = {0, 1, 3, 4, 2};
 
-template <std::size_t N>
-void setOrder(Tree& tree, const std::uint32_t (&order)[N])
+template <std::size_t N> void setOrder(Tree& tree, const std::uint32_t (&order)[N])
 {
     for (std::uint32_t index : order) tree.appendLevel(index);
 }
@@ -228,8 +227,10 @@ void randomSequence(unsigned seed, bool plainOrder)
     }
 
     Tree tree;
-    if (plainOrder) setOrder(tree, kPlainOrder);
-    else setOrder(tree, kVestraOrder);
+    if (plainOrder)
+        setOrder(tree, kPlainOrder);
+    else
+        setOrder(tree, kVestraOrder);
     AttributeTreeChecker<Elem> checker(tree);
     std::set<Elem*> filed;
     bool mayHaveEmpty = false;  // a remove without pruning since the last prune

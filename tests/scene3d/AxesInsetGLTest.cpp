@@ -113,8 +113,14 @@ Point axisPoint(const Camera& main, int axis, double t)
     return insetPixel(main, p);
 }
 
-bool red(const std::uint8_t* p) { return p[0] > 180 && p[1] < 80 && p[2] < 80; }
-bool labelBlue(const std::uint8_t* p) { return p[2] > 200 && p[2] - p[0] > 100 && p[2] - p[1] > 100; }
+bool red(const std::uint8_t* p)
+{
+    return p[0] > 180 && p[1] < 80 && p[2] < 80;
+}
+bool labelBlue(const std::uint8_t* p)
+{
+    return p[2] > 200 && p[2] - p[0] > 100 && p[2] - p[1] > 100;
+}
 
 // Whether any pixel within `radius` of the point passes the test.
 bool anyNear(const Pixels& px, const Point& at, int radius, bool (*test)(const std::uint8_t*))
@@ -143,8 +149,7 @@ protected:
         for (RefObject* o : d_held) o->unref();
     }
 
-    template <class T>
-    T* hold(T* object)
+    template <class T> T* hold(T* object)
     {
         d_held.push_back(object);
         return object;
@@ -359,7 +364,9 @@ TEST_F(AxesInset, LabelsSitNearTheirTips)
                 }
             if (!found) ++stray;
         }
-    for (int i = 0; i < 3; ++i) EXPECT_GE(counts[i], 6) << "label " << "XYZ"[i] << " " << writePpm(px, "axes_labels");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GE(counts[i], 6) << "label "
+                                << "XYZ"[i] << " " << writePpm(px, "axes_labels");
     EXPECT_EQ(stray, 0) << writePpm(px, "axes_labels");
     EXPECT_TRUE(inset->textRenderer()->isCreated());
     EXPECT_TRUE(inset->textRenderer()->hasFont());

@@ -103,8 +103,10 @@ TEST(TheSceneLayout, OpaqueInsetHidesOnlyWhatLiesInsideIt)
         auto* layout = new theSceneLayout;
         for (std::size_t i = 0; i < c.layers.size(); ++i) {
             Layer* layer;
-            if (c.layers[i].first) layer = new LoggedInset(std::to_string(i), &log, c.layers[i].second);
-            else layer = new LoggedLayer(std::to_string(i), &log, c.layers[i].second);
+            if (c.layers[i].first)
+                layer = new LoggedInset(std::to_string(i), &log, c.layers[i].second);
+            else
+                layer = new LoggedLayer(std::to_string(i), &log, c.layers[i].second);
             layout->insertLayer(layer, i, false);
             layer->unref();
         }
@@ -258,9 +260,8 @@ TEST(TextRenderer, FaceSizeAt96Dpi)
 {
     // Rounded (10 -> 13.33 -> 13, 11 -> 14.67 -> 15); sizes beyond the
     // largest face are drawn at it.
-    const std::pair<std::uint32_t, unsigned> cases[] = {{12, 16}, {10, 13},     {11, 15},     {0, 0},
-                                                         {1, 1},   {72, 96},     {768, 1024},  {769, 1024},
-                                                         {9, 12},  {0xFFFFFFFFu, 1024}};
+    const std::pair<std::uint32_t, unsigned> cases[] = {
+        {12, 16}, {10, 13}, {11, 15}, {0, 0}, {1, 1}, {72, 96}, {768, 1024}, {769, 1024}, {9, 12}, {0xFFFFFFFFu, 1024}};
     for (const auto& c : cases) EXPECT_EQ(TextRenderer::faceSize(c.first), c.second) << c.first;
 }
 
@@ -342,8 +343,7 @@ protected:
         return runBatch(b, count, d_out);
     }
 
-    template <class T>
-    T* object(std::uint32_t n) const
+    template <class T> T* object(std::uint32_t n) const
     {
         return TransferStream::castObject<T>(NativeManager::lookupObject(id(n)));
     }

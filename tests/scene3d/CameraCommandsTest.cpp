@@ -220,8 +220,7 @@ TEST_F(CameraCommands, FitThroughTheStream)
 TEST_F(CameraCommands, WindowAndWorldRoundTripOnAPerspectiveCamera)
 {
     BatchBuilder setup;
-    setup.create(kPerspective, id(1)).update(id(1)).f64s({2, 3, 9, 0, 0, 0, 0, 3, -1,
-                                                          0.5, 100, 1.3, 0.05, -0.02, 0.9});
+    setup.create(kPerspective, id(1)).update(id(1)).f64s({2, 3, 9, 0, 0, 0, 0, 3, -1, 0.5, 100, 1.3, 0.05, -0.02, 0.9});
     ASSERT_EQ(run(setup, 2), "");
     camera(1)->setViewport(Viewport(5, 5, 640, 480));
 

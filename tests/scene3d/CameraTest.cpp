@@ -71,9 +71,9 @@ struct Recorder : IModifiedListener {
 // A state record as the Java side sends it.
 std::vector<std::uint8_t> stateRecord(const Pose& pose, double zoom, double cx, double cy, double parameter)
 {
-    std::vector<double> v = {pose.eye[0],    pose.eye[1],      pose.eye[2],        pose.target[0], pose.target[1],
-                             pose.target[2], pose.up[0],       pose.up[1],         pose.up[2],     pose.nearDistance,
-                             pose.farDistance, zoom,           cx,                 cy,             parameter};
+    std::vector<double> v = {pose.eye[0], pose.eye[1], pose.eye[2], pose.target[0],    pose.target[1],   pose.target[2],
+                             pose.up[0],  pose.up[1],  pose.up[2],  pose.nearDistance, pose.farDistance, zoom,
+                             cx,          cy,          parameter};
     std::vector<std::uint8_t> bytes(v.size() * 8);
     std::memcpy(bytes.data(), v.data(), bytes.size());
     return bytes;
@@ -94,14 +94,11 @@ TEST(Camera, ViewMatrixFromEyeTargetUp)
         Pose pose;
         std::vector<double> view;
     } cases[] = {
-        {"down -z", {{1, 2, 3}, {1, 2, -7}, {0, 1, 0}, 1, 2},
-         {1, 0, 0, -1, 0, 1, 0, -2, 0, 0, 1, -3, 0, 0, 0, 1}},
+        {"down -z", {{1, 2, 3}, {1, 2, -7}, {0, 1, 0}, 1, 2}, {1, 0, 0, -1, 0, 1, 0, -2, 0, 0, 1, -3, 0, 0, 0, 1}},
         // Looking along -x with z up: right is +y, back is +x.
-        {"down -x, z up", {{5, 0, 0}, {0, 0, 0}, {0, 0, 1}, 1, 2},
-         {0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, -5, 0, 0, 0, 1}},
+        {"down -x, z up", {{5, 0, 0}, {0, 0, 0}, {0, 0, 1}, 1, 2}, {0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, -5, 0, 0, 0, 1}},
         // An up vector of length 2 is normalised.
-        {"long up", {{0, 0, 4}, {0, 0, 0}, {0, 2, 0}, 1, 2},
-         {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, -4, 0, 0, 0, 1}},
+        {"long up", {{0, 0, 4}, {0, 0, 0}, {0, 2, 0}, 1, 2}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, -4, 0, 0, 0, 1}},
     };
     for (const Case& c : cases) {
         OrthoCamera camera;
@@ -181,11 +178,10 @@ TEST(Camera, ViewportMarksOnlyWhatChanged)
         Viewport viewport;
         std::size_t marks;  // node marks, one notification of the camera each
     } steps[] = {
-        {Viewport(0, 0, 800, 600), 0},  // identical: nothing
-        {Viewport(0, 0, 800, 600), 0},
-        {Viewport(5, 5, 800, 600), 4},  // moved, same aspect: the projection group once
-        {Viewport(5, 5, 400, 300), 4},  // resized, same aspect: once
-        {Viewport(5, 5, 400, 400), 8},  // new aspect: twice
+        {Viewport(0, 0, 800, 600), 0},                                 // identical: nothing
+        {Viewport(0, 0, 800, 600), 0}, {Viewport(5, 5, 800, 600), 4},  // moved, same aspect: the projection group once
+        {Viewport(5, 5, 400, 300), 4},                                 // resized, same aspect: once
+        {Viewport(5, 5, 400, 400), 8},                                 // new aspect: twice
         {Viewport(5, 5, 400, 400), 0},
     };
     for (const Step& s : steps) {
@@ -237,8 +233,7 @@ TEST(Camera, StateUpdateMarksEachChangedFieldsGroupInRecordOrder)
         {"zoom and centre together", stateRecord(movedAndNearer, 2, 0.5, 0.5, 4), projectionGroup},
         {"view height", stateRecord(movedAndNearer, 2, 0.5, 0.5, 6), projectionGroup},
         // eye, target, up; near, far, zoom with centre, view height
-        {"every field",
-         stateRecord(everything, 3, 1, 1, 8),
+        {"every field", stateRecord(everything, 3, 1, 1, 8),
          concat({viewGroup, viewGroup, viewGroup, projectionGroup, projectionGroup, projectionGroup, projectionGroup})},
     };
 
@@ -288,7 +283,8 @@ TEST(Camera, UpdateOfOnlyTheZoomCentreKeepsTheViewMatrixCached)
         camera.getViewProjectionMatrix();
         camera.getInverseViewProjectionMatrix();
         const std::vector<double> view(camera.getViewMatrix(), camera.getViewMatrix() + 16);
-        const std::vector<double> viewProjection(camera.getViewProjectionMatrix(), camera.getViewProjectionMatrix() + 16);
+        const std::vector<double> viewProjection(camera.getViewProjectionMatrix(),
+                                                 camera.getViewProjectionMatrix() + 16);
         const std::uint32_t viewStamp = camera.viewNode().stamp();
         const std::uint32_t inverseViewStamp = camera.inverseViewNode().stamp();
 
@@ -311,8 +307,9 @@ TEST(Camera, ReadingTwiceRecomputesNothing)
     camera.setViewHeight(4);
     camera.getViewProjectionMatrix();
     camera.getInverseViewProjectionMatrix();
-    Modifiable* nodes[] = {&camera.viewProjectionNode(), &camera.inverseViewProjectionNode(), &camera.viewNode(),
-                           &camera.inverseViewNode(),    &camera.projectionNode(),            &camera.inverseProjectionNode()};
+    Modifiable* nodes[] = {&camera.viewProjectionNode(), &camera.inverseViewProjectionNode(),
+                           &camera.viewNode(),           &camera.inverseViewNode(),
+                           &camera.projectionNode(),     &camera.inverseProjectionNode()};
     std::vector<std::uint32_t> stamps;
     for (Modifiable* node : nodes) {
         EXPECT_FALSE(node->isModified());

@@ -157,20 +157,18 @@ TEST_F(ColorBufferTest, PartsRestoreOnlyTheirRectangle)
         int visibleWidth, visibleHeight;  // the part inside what was saved
     };
     const Case cases[] = {
-        {100, 50, 120, 80, 120, 80},
-        {0, 0, 1, 1, 1, 1},
-        {255, 127, 3, 3, 3, 3},         // across tile seams when tiles are powers of two
-        {350, 250, 100, 100, 50, 50},   // cut at the saved edge
-        {400, 0, 10, 10, 0, 0},         // outside: nothing to draw
+        {100, 50, 120, 80, 120, 80},  {0, 0, 1, 1, 1, 1},
+        {255, 127, 3, 3, 3, 3},        // across tile seams when tiles are powers of two
+        {350, 250, 100, 100, 50, 50},  // cut at the saved edge
+        {400, 0, 10, 10, 0, 0},        // outside: nothing to draw
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
         clearToMagenta();
         ASSERT_TRUE(buffer->restore(c.x, c.y, c.width, c.height));
         const Pixels seen = readBack(0, 0, kWidth, kHeight);
-        EXPECT_EQ(countWrong(seen, saved, static_cast<int>(c.x), static_cast<int>(c.y), c.visibleWidth,
-                             c.visibleHeight),
-                  0)
+        EXPECT_EQ(
+            countWrong(seen, saved, static_cast<int>(c.x), static_cast<int>(c.y), c.visibleWidth, c.visibleHeight), 0)
             << writePpm(seen, "colour_buffer_part");
     }
 }

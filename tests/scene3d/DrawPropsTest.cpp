@@ -151,7 +151,8 @@ TEST_F(VestraDrawPropsCommands, CreateAndUpdate)
         b.update(kId);
         for (std::uint8_t v : c.bytes) b.byte(v);
         ASSERT_EQ(run(b, 1), "");
-        EXPECT_EQ(vestraFlags(*p), (std::vector<bool>{c.bytes[0] != 0, c.bytes[1] != 0, c.bytes[2] != 0, c.bytes[3] != 0}));
+        EXPECT_EQ(vestraFlags(*p),
+                  (std::vector<bool>{c.bytes[0] != 0, c.bytes[1] != 0, c.bytes[2] != 0, c.bytes[3] != 0}));
         EXPECT_EQ(p->getTextures(), c.bytes[4] != 0);
         EXPECT_EQ(l.masks, (std::vector<std::uint32_t>{0xFFFFFFFFu})) << "one notice after the whole record";
         p->removeListener(&l);

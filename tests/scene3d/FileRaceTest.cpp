@@ -83,9 +83,9 @@ private:
 };
 
 struct Outcomes {
-    int done = 0;       // the operation succeeded: it met the regular file
-    int refused = 0;    // it failed: the FIFO, or no file mid-swap
-    int stuck = 0;      // it waited on the FIFO until released
+    int done = 0;     // the operation succeeded: it met the regular file
+    int refused = 0;  // it failed: the FIFO, or no file mid-swap
+    int stuck = 0;    // it waited on the FIFO until released
 };
 
 // Runs `operation` (true on success) against the swapping name for about a

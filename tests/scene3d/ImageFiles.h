@@ -70,7 +70,8 @@ inline void setPixel(IImage& image, std::uint32_t x, std::uint32_t y, Rgba c)
 // A colour that differs at every pixel and in every channel.
 inline Rgba patternColour(std::uint32_t x, std::uint32_t y)
 {
-    return Rgba{int((x * 37 + y * 11) % 256), int((x * 5 + y * 71 + 13) % 256), int((x * 113 + y * 3 + 200) % 256), 255};
+    return Rgba{int((x * 37 + y * 11) % 256), int((x * 5 + y * 71 + 13) % 256), int((x * 113 + y * 3 + 200) % 256),
+                255};
 }
 
 inline void fillPattern(IImage& image)

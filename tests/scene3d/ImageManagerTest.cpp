@@ -217,7 +217,7 @@ TEST_F(ImageCommands, ManagerStaticsFileFindAndForget)
     b.callStatic(kManager, 0).utf16(u"floor").u32(id(1));
     b.callStatic(kManager, 0).utf16(u"floor").u32(id(2));
     b.callStatic(kManager, 0).utf16(u"floor").u32(id(3));  // no image: nothing
-    b.callStatic(kManager, 0).u32(0).u32(id(2));        // no name: filed under ""
+    b.callStatic(kManager, 0).u32(0).u32(id(2));           // no name: filed under ""
     ASSERT_EQ(run(b, 7), "");
     // Filing id 2 under "" moved it out of "floor".
     EXPECT_EQ(ImageManager::instance().images().objects("floor"), (std::vector<IImage*>{image(1)}));

@@ -177,9 +177,16 @@ TEST(Image, AllocateRefusesBadSizesAndKeepsTheBitmap)
     Image image;
     ASSERT_TRUE(image.allocate(3, 2, 24));
     const std::uint8_t* bits = image.getBits();
-    const std::uint32_t bad[][3] = {{0, 5, 24},          {5, 0, 24},  {0x80000000u, 1, 24}, {1, 0x80000000u, 24},
-                                    {0xFFFFFFFFu, 1, 24}, {4, 4, 0},  {4, 4, 2},            {4, 4, 7},
-                                    {4, 4, 48},          {4, 4, 64}};
+    const std::uint32_t bad[][3] = {{0, 5, 24},
+                                    {5, 0, 24},
+                                    {0x80000000u, 1, 24},
+                                    {1, 0x80000000u, 24},
+                                    {0xFFFFFFFFu, 1, 24},
+                                    {4, 4, 0},
+                                    {4, 4, 2},
+                                    {4, 4, 7},
+                                    {4, 4, 48},
+                                    {4, 4, 64}};
     for (const auto& b : bad) {
         EXPECT_FALSE(image.allocate(b[0], b[1], b[2])) << b[0] << " x " << b[1] << " x " << b[2];
         EXPECT_EQ(image.getSize(), std::make_pair(3u, 2u));
@@ -228,7 +235,8 @@ TEST(Image, WrappedPixelsAreShownInPlaceUntilTheBitmapGoes)
         std::function<void(Image&)> end;
     } ends[] = {
         {"allocated anew", [](Image& image) { ASSERT_TRUE(image.allocate(2, 2, 24)); }},
-        {"wrapped anew", [](Image& image) {
+        {"wrapped anew",
+         [](Image& image) {
              static std::uint8_t other[16];
              ASSERT_TRUE(image.wrapPixels(other, 8, 2, 2, 24, nullptr));
          }},
@@ -283,15 +291,18 @@ TEST(Image, WrapRefusesBadPixelsAndKeepsTheImage)
         std::uint8_t* bits;
         std::uint32_t pitch, width, height, bpp;
     } bad[] = {
-        {"no memory", nullptr, 16, 5, 3, 24},  {"zero width", memory.data(), 16, 0, 3, 24},
-        {"zero height", memory.data(), 16, 5, 0, 24}, {"short pitch", memory.data(), 12, 5, 3, 24},
-        {"unaligned pitch", memory.data(), 18, 5, 3, 24}, {"bad depth", memory.data(), 16, 5, 3, 7},
+        {"no memory", nullptr, 16, 5, 3, 24},
+        {"zero width", memory.data(), 16, 0, 3, 24},
+        {"zero height", memory.data(), 16, 5, 0, 24},
+        {"short pitch", memory.data(), 12, 5, 3, 24},
+        {"unaligned pitch", memory.data(), 18, 5, 3, 24},
+        {"bad depth", memory.data(), 16, 5, 3, 7},
         {"huge width", memory.data(), 16, 0x80000000u, 1, 24},
     };
     for (const auto& b : bad) {
         int ended = 0;
-        EXPECT_FALSE(image.wrapPixels(b.bits, b.pitch, b.width, b.height, b.bpp,
-                                      std::make_unique<CountedKeeper>(&ended)))
+        EXPECT_FALSE(
+            image.wrapPixels(b.bits, b.pitch, b.width, b.height, b.bpp, std::make_unique<CountedKeeper>(&ended)))
             << b.name;
         EXPECT_EQ(ended, 1) << b.name;  // the keeper was not kept
         EXPECT_EQ(image.getBits(), bits) << b.name;
@@ -485,9 +496,14 @@ TEST_F(ImageFiles, LoadFailuresLeaveTheImageAsItWas)
     ASSERT_TRUE(image.load(good));
     const std::uint8_t* bits = image.getBits();
     const std::string names[] = {
-        d_dir.file("missing.png"),   d_dir.file("garbage.png"), d_dir.file("garbage.xyz"),
-        d_dir.file("empty.png"),     d_dir.file("truncated.png"), d_dir.file("folder.png"),
-        d_dir.file("pipe.png"),      std::string(),
+        d_dir.file("missing.png"),
+        d_dir.file("garbage.png"),
+        d_dir.file("garbage.xyz"),
+        d_dir.file("empty.png"),
+        d_dir.file("truncated.png"),
+        d_dir.file("folder.png"),
+        d_dir.file("pipe.png"),
+        std::string(),
         good + std::string(1, '\0') + "ignored",  // must not load good.png
     };
     for (const std::string& name : names) {
@@ -506,7 +522,7 @@ TEST(ImageRescale, FilterCodesChooseFreeImageFilters)
     fillPattern(image);
     image.setSourceName("source.png");
     const std::pair<std::uint32_t, FREE_IMAGE_FILTER> cases[] = {
-        {0, FILTER_BOX},     {1, FILTER_BICUBIC},    {2, FILTER_BILINEAR}, {3, FILTER_BSPLINE},
+        {0, FILTER_BOX},        {1, FILTER_BICUBIC},  {2, FILTER_BILINEAR}, {3, FILTER_BSPLINE},
         {4, FILTER_CATMULLROM}, {5, FILTER_LANCZOS3}, {6, FILTER_BOX},      {99, FILTER_BOX},
     };
     for (const auto& [code, filter] : cases) {
@@ -529,7 +545,8 @@ TEST(ImageRescale, KeepsOrientationAndNormalises)
     Image image;
     ASSERT_TRUE(image.allocate(4, 2, 24));
     for (std::uint32_t y = 0; y < 2; ++y)
-        for (std::uint32_t x = 0; x < 4; ++x) setPixel(image, x, y, x < 2 ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255});
+        for (std::uint32_t x = 0; x < 4; ++x)
+            setPixel(image, x, y, x < 2 ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255});
     Image* half = image.rescaled(2, 1, 0);
     ASSERT_NE(half, nullptr);
     EXPECT_EQ(pixelAt(*half, 0, 0), (Rgba{255, 0, 0, 255}));

@@ -17,7 +17,8 @@ namespace {
 // Records its draws in a shared log.
 class NamedLayer : public Layer {
 public:
-    NamedLayer(std::string name, std::vector<std::string>* log, bool opaque = false) : d_name(std::move(name)), d_log(log)
+    NamedLayer(std::string name, std::vector<std::string>* log, bool opaque = false)
+        : d_name(std::move(name)), d_log(log)
     {
         d_opaque = opaque;
     }
@@ -38,8 +39,10 @@ public:
     void layoutLayer(Layer* layer) override
     {
         auto* named = dynamic_cast<NamedLayer*>(layer);
-        if (named && named->d_fixed) layer->setViewport(*named->d_fixed);
-        else ISceneLayout::layoutLayer(layer);
+        if (named && named->d_fixed)
+            layer->setViewport(*named->d_fixed);
+        else
+            ISceneLayout::layoutLayer(layer);
     }
 };
 
@@ -157,10 +160,10 @@ TEST(Viewport, Intersect)
     } cases[] = {
         {{0, 0, 10, 10}, {5, 5, 10, 10}, Viewport(5, 5, 5, 5)},
         {{0, 0, 10, 10}, {9, 0, 10, 10}, Viewport(9, 0, 1, 10)},  // one shared column
-        {{0, 0, 10, 10}, {10, 0, 10, 10}, std::nullopt},           // touching, no shared pixel
+        {{0, 0, 10, 10}, {10, 0, 10, 10}, std::nullopt},          // touching, no shared pixel
         {{0, 0, 1, 1}, {0, 0, 1, 1}, Viewport(0, 0, 1, 1)},
         {{0, 0, 10, 10}, {2, 3, 4, 5}, Viewport(2, 3, 4, 5)},
-        {{0, 0, 0, 10}, {0, 0, 10, 10}, std::nullopt},             // empty
+        {{0, 0, 0, 10}, {0, 0, 10, 10}, std::nullopt},  // empty
         {{-5, -5, 10, 10}, {0, 0, 10, 10}, Viewport(0, 0, 5, 5)},
         {{2147483000, 0, 647, 1}, {2147483000, 0, 10, 1}, Viewport(2147483000, 0, 10, 1)},
     };

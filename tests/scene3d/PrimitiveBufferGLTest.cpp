@@ -89,8 +89,8 @@ void expectPixels(const std::vector<Probe>& probes, const std::string& name, int
         const std::uint8_t* got = p.at(probe.x, probe.y);
         const bool ok = near(got, probe.want.r, probe.want.g, probe.want.b, tolerance);
         EXPECT_TRUE(ok) << name << " at (" << probe.x << ", " << probe.y << "): got " << int(got[0]) << " "
-                        << int(got[1]) << " " << int(got[2]) << ", want " << probe.want.r << " " << probe.want.g
-                        << " " << probe.want.b << (written ? "" : "; see " + writePpm(p, name));
+                        << int(got[1]) << " " << int(got[2]) << ", want " << probe.want.r << " " << probe.want.g << " "
+                        << probe.want.b << (written ? "" : "; see " + writePpm(p, name));
         if (!ok) written = true;
     }
 }
@@ -100,9 +100,12 @@ enum class Path { kArrays, kImmediate, kFailedUpload };
 const char* pathName(Path path)
 {
     switch (path) {
-    case Path::kArrays: return "Arrays";
-    case Path::kImmediate: return "Immediate";
-    case Path::kFailedUpload: return "FailedUpload";
+    case Path::kArrays:
+        return "Arrays";
+    case Path::kImmediate:
+        return "Immediate";
+    case Path::kFailedUpload:
+        return "FailedUpload";
     }
     return "";
 }
@@ -205,10 +208,25 @@ TEST_P(GLPrimsByPath, PointsLinesTrianglesAndQuadsDraw)
             glDisable(GL_BLEND);
             expectCleanState(name);
         }
-        expectPixels({{16, 16, kRed},      {5, 5, kRed},       {27, 27, kRed},     {2, 2, kBlack},   {29, 16, kBlack},
-                      {40, 8, kGreen},     {58, 26, kBlack},   {16, 48, kBlue},    {14, 48, kBlue},  {20, 52, kBlack},
-                      {12, 44, kBlack},    {48, 40, kYellow},  {48, 39, kBlack},   {48, 41, kBlack}, {48, 52, kYellow},
-                      {48, 54, kYellow},   {48, 56, kYellow},  {48, 51, kBlack},   {48, 57, kBlack}},
+        expectPixels({{16, 16, kRed},
+                      {5, 5, kRed},
+                      {27, 27, kRed},
+                      {2, 2, kBlack},
+                      {29, 16, kBlack},
+                      {40, 8, kGreen},
+                      {58, 26, kBlack},
+                      {16, 48, kBlue},
+                      {14, 48, kBlue},
+                      {20, 52, kBlack},
+                      {12, 44, kBlack},
+                      {48, 40, kYellow},
+                      {48, 39, kBlack},
+                      {48, 41, kBlack},
+                      {48, 52, kYellow},
+                      {48, 54, kYellow},
+                      {48, 56, kYellow},
+                      {48, 51, kBlack},
+                      {48, 57, kBlack}},
                      name);
     }
 }
@@ -246,9 +264,9 @@ TEST_P(GLPrimsByPath, EachVariantSendsItsAttributes)
     struct Case {
         PrimitiveBuffer::Attribs attribs;
         bool colours, normals, texCoords;
-    } cases[] = {{PrimitiveBuffer::kPos, false, false, false},      {PrimitiveBuffer::kNormPos, false, true, false},
-                 {PrimitiveBuffer::kColorPos, true, false, false},   {PrimitiveBuffer::kColorNormPos, true, true, false},
-                 {PrimitiveBuffer::kTexPos, false, false, true},     {PrimitiveBuffer::kTexNormPos, false, true, true}};
+    } cases[] = {{PrimitiveBuffer::kPos, false, false, false},     {PrimitiveBuffer::kNormPos, false, true, false},
+                 {PrimitiveBuffer::kColorPos, true, false, false}, {PrimitiveBuffer::kColorNormPos, true, true, false},
+                 {PrimitiveBuffer::kTexPos, false, false, true},   {PrimitiveBuffer::kTexNormPos, false, true, true}};
     for (const Case& c : cases) {
         beginFrame(d_window);
         glEnable(GL_TEXTURE_2D);
@@ -347,8 +365,7 @@ TEST_P(GLPrimsByPath, AFullBufferReachesItsLastVertex)
     expectPixels({{30, 30, kRed}, {10, 30, kBlack}}, name + "_all");
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, GLPrimsByPath,
-                         ::testing::Values(Path::kArrays, Path::kImmediate, Path::kFailedUpload),
+INSTANTIATE_TEST_SUITE_P(Paths, GLPrimsByPath, ::testing::Values(Path::kArrays, Path::kImmediate, Path::kFailedUpload),
                          [](const ::testing::TestParamInfo<Path>& info) { return pathName(info.param); });
 
 TEST_F(GLPrims, RemovalRenumbersTheRemainingPrimitives)

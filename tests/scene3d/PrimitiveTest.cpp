@@ -121,10 +121,10 @@ TEST(Primitive, FaceNormalUsesTheFirstThreeVertices)
         Vertex a, b, c, d;
         float x, y, z;
     } cases[] = {
-        {at(0, 0), at(1, 0), at(0, 1), at(0, 0, 0), 0, 0, 1},        // counter-clockwise in xy
-        {at(0, 0), at(0, 1), at(1, 0), at(0, 0, 0), 0, 0, -1},       // clockwise
+        {at(0, 0), at(1, 0), at(0, 1), at(0, 0, 0), 0, 0, 1},           // counter-clockwise in xy
+        {at(0, 0), at(0, 1), at(1, 0), at(0, 0, 0), 0, 0, -1},          // clockwise
         {at(0, 0, 0), at(0, 5, 0), at(0, 0, 2), at(9, 9, 9), 1, 0, 0},  // fourth vertex far off the plane
-        {at(0, 0), at(1, 1), at(2, 2), at(0, 0), 0, 0, 0},           // collinear: no direction
+        {at(0, 0), at(1, 1), at(2, 2), at(0, 0), 0, 0, 0},              // collinear: no direction
     };
     for (const Case& c : cases) {
         const auto n = QuadPrim(c.a, c.b, c.c, c.d).faceNormal();
@@ -216,14 +216,9 @@ TEST(PrimitiveBuffer, HoldsAtMost32768Vertices)
         std::uint32_t next;                   // the one that decides
         bool fits;
     } cases[] = {
-        {{}, 32768, true},
-        {{}, 32769, false},
-        {{32767}, 1, true},
-        {{32767}, 2, false},
-        {{16384, 16383}, 1, true},
-        {{16384, 16384}, 1, false},
-        {{32768}, 0, true},
-        {{}, 70000, false},  // more than a 16-bit count: stored saturated, still refused
+        {{}, 32768, true},   {{}, 32769, false},        {{32767}, 1, true},
+        {{32767}, 2, false}, {{16384, 16383}, 1, true}, {{16384, 16384}, 1, false},
+        {{32768}, 0, true},  {{}, 70000, false},  // more than a 16-bit count: stored saturated, still refused
     };
     for (const Case& c : cases) {
         std::vector<std::unique_ptr<ManyVertsPrim>> owned;

@@ -86,8 +86,8 @@ void expectPixel(const Pixels& p, int x, int y, Rgb want, int tolerance, const s
 {
     const std::uint8_t* c = p.at(x, y);
     EXPECT_TRUE(near(c, want.r, want.g, want.b, tolerance))
-        << name << " at (" << x << ", " << y << "): " << int(c[0]) << " " << int(c[1]) << " " << int(c[2])
-        << ", want " << want.r << " " << want.g << " " << want.b << "; see " << writePpm(p, name);
+        << name << " at (" << x << ", " << y << "): " << int(c[0]) << " " << int(c[1]) << " " << int(c[2]) << ", want "
+        << want.r << " " << want.g << " " << want.b << "; see " << writePpm(p, name);
 }
 
 struct Mode {
@@ -99,10 +99,10 @@ struct Mode {
 class PrimitiveTreeGL : public ::testing::TestWithParam<Mode> {
 protected:
     struct Frame {
-        float clear = 0.0f;     // grey level of the background
-        bool lighting = false;  // GL_LIGHTING on, no light: lit groups come out dark
-        bool opaque = true;     // draw the opaque pass
-        bool blended = true;    // draw the translucent pass
+        float clear = 0.0f;           // grey level of the background
+        bool lighting = false;        // GL_LIGHTING on, no light: lit groups come out dark
+        bool opaque = true;           // draw the opaque pass
+        bool blended = true;          // draw the translucent pass
         std::function<void()> setup;  // GL state before the passes
     };
 
@@ -220,15 +220,16 @@ TEST_P(PrimitiveTreeGL, OpaqueAndTranslucentPasses)
         f.opaque = c.opaque;
         f.blended = c.blended;
         const Pixels p = frame(f);
-        checkPixels(p,
-                    [&](int x, int y) -> std::optional<Rgb> {
-                        const bool inA = a.contains(x, y), inB = b.contains(x, y);
-                        if (inA && inB) return c.both;
-                        if (inA) return c.aOnly;
-                        if (inB) return c.bOnly;
-                        return kBlack;
-                    },
-                    3, name(c.what));
+        checkPixels(
+            p,
+            [&](int x, int y) -> std::optional<Rgb> {
+                const bool inA = a.contains(x, y), inB = b.contains(x, y);
+                if (inA && inB) return c.both;
+                if (inA) return c.aOnly;
+                if (inB) return c.bOnly;
+                return kBlack;
+            },
+            3, name(c.what));
     }
     expectBufferMode();
 }
@@ -265,13 +266,14 @@ TEST_P(PrimitiveTreeGL, TexturedAndPlainGroups)
     // Textures off: the textured group shows its vertex colours.
     props().setTextures(false);
     p = frame(Frame());
-    checkPixels(p,
-                [&](int x, int y) -> std::optional<Rgb> {
-                    if (Box{10, 10, 74, 74}.contains(x, y)) return Rgb{255, 0, 255};
-                    if (Box{90, 10, 150, 70}.contains(x, y)) return plain;
-                    return kBlack;
-                },
-                2, name("untextured"));
+    checkPixels(
+        p,
+        [&](int x, int y) -> std::optional<Rgb> {
+            if (Box{10, 10, 74, 74}.contains(x, y)) return Rgb{255, 0, 255};
+            if (Box{90, 10, 150, 70}.contains(x, y)) return plain;
+            return kBlack;
+        },
+        2, name("untextured"));
 }
 
 TEST_P(PrimitiveTreeGL, LineGroupsTakeTheirWidthAndNoLighting)
@@ -302,8 +304,10 @@ TEST_P(PrimitiveTreeGL, LineGroupsTakeTheirWidthAndNoLighting)
         int rows = 0;
         for (int row = base - 6; row <= base + 6; ++row) {
             const std::uint8_t* px = p.at(80, row);
-            if (near(px, 255, 255, 255, 2)) ++rows;
-            else EXPECT_TRUE(near(px, 0, 0, 0, 2)) << "partly covered row " << row;
+            if (near(px, 255, 255, 255, 2))
+                ++rows;
+            else
+                EXPECT_TRUE(near(px, 0, 0, 0, 2)) << "partly covered row " << row;
         }
         EXPECT_EQ(rows, c.rows) << "width attribute " << c.attribute << " with " << c.inForce << " in force; see "
                                 << writePpm(p, name("lines"));
@@ -341,14 +345,15 @@ TEST_P(PrimitiveTreeGL, SelectedGroupIsHatchedExactlyOverItsPixels)
     d_shapes.quad(60, 60, 140, 110, 1, kBlue);  // in front, covering a corner of it
     fileAll();
     const Pixels p = frame(Frame());
-    checkPixels(p,
-                [&](int x, int y) -> std::optional<Rgb> {
-                    if (u.contains(x, y)) return Rgb{0, 0, 255};
-                    if (s.nearEdge(x, y, 2)) return std::nullopt;  // the outline
-                    if (s.contains(x, y)) return hatchA(x, y) ? kYellow : Rgb{255, 0, 0};
-                    return kBlack;
-                },
-                2, name("selected"));
+    checkPixels(
+        p,
+        [&](int x, int y) -> std::optional<Rgb> {
+            if (u.contains(x, y)) return Rgb{0, 0, 255};
+            if (s.nearEdge(x, y, 2)) return std::nullopt;  // the outline
+            if (s.contains(x, y)) return hatchA(x, y) ? kYellow : Rgb{255, 0, 0};
+            return kBlack;
+        },
+        2, name("selected"));
     // The 3-pixel outline where the edge is in sight, not where it is covered.
     auto yellow = [&](int x, int y) { return near(p.at(x, y), 255, 255, 0, 2); };
     int across = yellow(19, 40) ? 1 : 0;  // the run through the pixel just outside the left edge
@@ -369,13 +374,14 @@ TEST_P(PrimitiveTreeGL, HiddenSelectedGroupIsASparseHatchAndHiddenOnesVanish)
     d_shapes.line(100.5f, 100.5f, 150.5f, 100.5f, 0, kBlue, Look{nullptr, true, 1, 1, false, false});
     fileAll();
     const Pixels p = frame(Frame());
-    checkPixels(p,
-                [&](int x, int y) -> std::optional<Rgb> {
-                    if (h.nearEdge(x, y, 2)) return std::nullopt;
-                    if (h.contains(x, y)) return hatchB(x, y) ? kYellow : kBlack;
-                    return kBlack;
-                },
-                2, name("hidden_selected"));
+    checkPixels(
+        p,
+        [&](int x, int y) -> std::optional<Rgb> {
+            if (h.nearEdge(x, y, 2)) return std::nullopt;
+            if (h.contains(x, y)) return hatchB(x, y) ? kYellow : kBlack;
+            return kBlack;
+        },
+        2, name("hidden_selected"));
     expectPixel(p, 20, 50, kYellow, 2, name("hidden_selected"));
 }
 
@@ -388,15 +394,16 @@ TEST_P(PrimitiveTreeGL, OutlinesDrawBlackEdgesOverShownGroups)
     f.clear = 0.5f;
     const Pixels p = frame(f);
     const Rgb grey{128, 128, 128};
-    checkPixels(p,
-                [&](int x, int y) -> std::optional<Rgb> {
-                    const bool edgeRows = y >= 21 && y <= 99;
-                    if (edgeRows && (x == 20 || x == 100)) return kBlack;
-                    if (Box{22, 22, 99, 99}.contains(x, y)) return Rgb{0, 0, 255};
-                    if (Box{19, 19, 102, 102}.contains(x, y)) return std::nullopt;
-                    return grey;
-                },
-                2, name("outlines"));
+    checkPixels(
+        p,
+        [&](int x, int y) -> std::optional<Rgb> {
+            const bool edgeRows = y >= 21 && y <= 99;
+            if (edgeRows && (x == 20 || x == 100)) return kBlack;
+            if (Box{22, 22, 99, 99}.contains(x, y)) return Rgb{0, 0, 255};
+            if (Box{19, 19, 102, 102}.contains(x, y)) return std::nullopt;
+            return grey;
+        },
+        2, name("outlines"));
 }
 
 TEST_P(PrimitiveTreeGL, WireframeDrawsShownGroupsAsUnlitLinesAndSelectedOnesAsOutlines)
@@ -415,13 +422,14 @@ TEST_P(PrimitiveTreeGL, WireframeDrawsShownGroupsAsUnlitLinesAndSelectedOnesAsOu
     const Box shown{20, 20, 71, 71};
     const Box selected{90, 20, 141, 71};
     const Box hidden{90, 80, 141, 111};
-    checkPixels(p,
-                [&](int x, int y) -> std::optional<Rgb> {
-                    if (shown.nearEdge(x, y, 1)) return std::nullopt;
-                    if (selected.nearEdge(x, y, 2) || hidden.nearEdge(x, y, 2)) return std::nullopt;
-                    return kBlack;  // no fills anywhere
-                },
-                2, name("wireframe"));
+    checkPixels(
+        p,
+        [&](int x, int y) -> std::optional<Rgb> {
+            if (shown.nearEdge(x, y, 1)) return std::nullopt;
+            if (selected.nearEdge(x, y, 2) || hidden.nearEdge(x, y, 2)) return std::nullopt;
+            return kBlack;  // no fills anywhere
+        },
+        2, name("wireframe"));
     // Edges: the vertex colour, untextured and unlit; selected ones 3 pixels of yellow.
     expectPixel(p, 20, 45, {255, 0, 255}, 2, name("wireframe"));
     for (int x : {89, 90, 91}) {
@@ -481,8 +489,10 @@ protected:
     std::vector<AttributeSet*> pass(bool opaque)
     {
         d_tree.d_draws.clear();
-        if (opaque) d_tree.render(&d_window);
-        else d_tree.renderBlended(&d_window);
+        if (opaque)
+            d_tree.render(&d_window);
+        else
+            d_tree.renderBlended(&d_window);
         return d_tree.sets();
     }
 

@@ -112,11 +112,14 @@ TEST(PrimitiveTree, RandomSequencesKeepTheInvariants)
         auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
         Shapes shapes;
         for (int i = 0; i < 80; ++i) {
-            const Look look{pick(2) ? material : nullptr, pick(2) == 0, 1.0f + pick(2), 1.0f, pick(2) == 0,
-                            pick(2) == 0};
-            if (pick(3) == 0) shapes.line(0, 0, 1, 1, 0, kRed, look);
-            else if (pick(2) == 0) shapes.point(0, 0, 0, kRed, look);
-            else shapes.quad(0, 0, 1, 1, 0, kRed, look);
+            const Look look{
+                pick(2) ? material : nullptr, pick(2) == 0, 1.0f + pick(2), 1.0f, pick(2) == 0, pick(2) == 0};
+            if (pick(3) == 0)
+                shapes.line(0, 0, 1, 1, 0, kRed, look);
+            else if (pick(2) == 0)
+                shapes.point(0, 0, 0, kRed, look);
+            else
+                shapes.quad(0, 0, 1, 1, 0, kRed, look);
         }
         VestraPrimitiveTree tree;
         AttributeTreeChecker<DrawablePrim> checker(tree);

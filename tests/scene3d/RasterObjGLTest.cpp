@@ -60,10 +60,8 @@ TEST_F(RasterObjTest, DrawsTheImageWhereItsMatrixPlacesIt)
         bool highlighted;
     };
     const Case cases[] = {
-        {"translated", {1, 0, 50, 0, 1, 40, 1}, false},
-        {"halved", {0.5f, 0, 100, 0, 0.5f, 120, 1}, false},
-        {"mirrored", {-1, 0, 370, 0, 1, 60, 1}, false},
-        {"projective", {1, 0, 100, 0, 1, 80, 2}, false},
+        {"translated", {1, 0, 50, 0, 1, 40, 1}, false}, {"halved", {0.5f, 0, 100, 0, 0.5f, 120, 1}, false},
+        {"mirrored", {-1, 0, 370, 0, 1, 60, 1}, false}, {"projective", {1, 0, 100, 0, 1, 80, 2}, false},
         {"highlighted", {1, 0, 50, 0, 1, 40, 1}, true},
     };
     for (const Case& c : cases) {
@@ -107,11 +105,12 @@ TEST_F(RasterObjTest, DrawsTheImageWhereItsMatrixPlacesIt)
                 ++checked;
                 if (!near(seen.at(x, y), want, 6) && failures++ < 5)
                     ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << int(seen.at(x, y)[0]) << " "
-                                  << int(seen.at(x, y)[1]) << " " << int(seen.at(x, y)[2]) << ", wanted "
-                                  << int(want.r) << " " << int(want.g) << " " << int(want.b);
+                                  << int(seen.at(x, y)[1]) << " " << int(seen.at(x, y)[2]) << ", wanted " << int(want.r)
+                                  << " " << int(want.g) << " " << int(want.b);
             }
         EXPECT_GT(checked, 1000);
-        if (failures) ADD_FAILURE() << failures << " pixels off; see " << writePpm(seen, std::string("raster_") + c.name);
+        if (failures)
+            ADD_FAILURE() << failures << " pixels off; see " << writePpm(seen, std::string("raster_") + c.name);
     }
 }
 
@@ -187,7 +186,8 @@ TEST_F(RasterObjTest, TilesFollowTheContextAndFollowTheImage)
 
     const bool powerOfTwo = d_window.needsPowerOfTwo();
     std::vector<std::uint32_t> columns, rows;
-    for (std::size_t i = 0; i < raster->tiles().columns(); ++i) columns.push_back(raster->tiles().xSegments()[i].d_size);
+    for (std::size_t i = 0; i < raster->tiles().columns(); ++i)
+        columns.push_back(raster->tiles().xSegments()[i].d_size);
     for (std::size_t i = 0; i < raster->tiles().rows(); ++i) rows.push_back(raster->tiles().ySegments()[i].d_size);
     EXPECT_EQ(columns, powerOfTwo ? (std::vector<std::uint32_t>{256, 32, 8, 4}) : (std::vector<std::uint32_t>{300}));
     EXPECT_EQ(rows, powerOfTwo ? (std::vector<std::uint32_t>{128, 64, 8}) : (std::vector<std::uint32_t>{200}));

@@ -287,8 +287,10 @@ TEST_F(RenderFileTest, ThroughTheStream)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         BatchBuilder call;
-        if (c.name.empty()) call.call(kFileKey, kFile, 1).u32(0);
-        else call.call(kFileKey, kFile, 0).utf16(std::u16string(c.name.begin(), c.name.end())).u32(0);
+        if (c.name.empty())
+            call.call(kFileKey, kFile, 1).u32(0);
+        else
+            call.call(kFileKey, kFile, 0).utf16(std::u16string(c.name.begin(), c.name.end())).u32(0);
         out.assign(16, 0xEE);
         ASSERT_EQ(runBatch(call, 1, out), "");
         EXPECT_EQ(out[0], c.result);

@@ -189,8 +189,8 @@ TEST_F(GLWindow, SharingGroupKeepsResourcesUntilItsLastSurfaceLeaves)
 TEST_F(GLWindow, FailureShowsTheMessageBox)
 {
     std::vector<std::string> boxes;
-    auto previous = platform::setMessageBoxHook(
-        [&](const std::string& title, const std::string& text, platform::MessageIcon) { boxes.push_back(title + ": " + text); });
+    auto previous = platform::setMessageBoxHook([&](const std::string& title, const std::string& text,
+                                                    platform::MessageIcon) { boxes.push_back(title + ": " + text); });
     RenderWindow w;
     platform::NativeWindow bogus = d_x1.native();
     bogus.window = 0x7FFFFFF;  // no such window

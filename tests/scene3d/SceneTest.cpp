@@ -138,7 +138,14 @@ TEST(Scene, JavaRecordAndDeletedCameraIdentifier)
     const std::uint32_t scene = 9001, camera = 9002, calc = 9003;
     std::vector<std::uint8_t> out(64);
     auto run = [&](const BatchBuilder& b, int count) { EXPECT_EQ(runBatch(b, count, out), ""); };
-    run(BatchBuilder().create(kScene, scene).create(kCamera, camera).create(kCalc, calc).update(scene).u32(camera).u32(0), 4);
+    run(BatchBuilder()
+            .create(kScene, scene)
+            .create(kCamera, camera)
+            .create(kCalc, calc)
+            .update(scene)
+            .u32(camera)
+            .u32(0),
+        4);
     auto* s = dynamic_cast<Scene*>(NativeManager::lookupObject(scene));
     auto* c = dynamic_cast<Camera*>(NativeManager::lookupObject(camera));
     ASSERT_NE(s, nullptr);

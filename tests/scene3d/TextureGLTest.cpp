@@ -50,9 +50,8 @@ void expectQuadrants(const Pixels& level, int tolerance, const std::string& name
             const Rgba want = quadrant(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
                                        static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h));
             EXPECT_TRUE(near(level.at(x, y), want, tolerance))
-                << name << " at (" << x << ", " << y << ") of " << w << " x " << h << ": "
-                << int(level.at(x, y)[0]) << " " << int(level.at(x, y)[1]) << " " << int(level.at(x, y)[2])
-                << "; see " << writePpm(level, name);
+                << name << " at (" << x << ", " << y << ") of " << w << " x " << h << ": " << int(level.at(x, y)[0])
+                << " " << int(level.at(x, y)[1]) << " " << int(level.at(x, y)[2]) << "; see " << writePpm(level, name);
         }
 }
 
@@ -178,8 +177,8 @@ TEST_F(TextureTest, RectanglesOf300x200FollowThePowerOfTwoRule)
     Held<Image> image(quadrantImage(300, 200));
     struct Case {
         std::uint32_t x, y, width, height;
-        Size used;          // the part of the image uploaded
-        bool oneColour;     // a single quadrant
+        Size used;       // the part of the image uploaded
+        bool oneColour;  // a single quadrant
         Rgba colour;
     };
     const Case cases[] = {
@@ -210,7 +209,8 @@ TEST_F(TextureTest, RectanglesOf300x200FollowThePowerOfTwoRule)
         // Away from the edges, where resampling blends in the neighbours.
         for (int y = 5; y < level.height - 5; y += 5)
             for (int x = 5; x < level.width - 5; x += 5)
-                ASSERT_TRUE(near(level.at(x, y), c.colour, 4)) << x << "," << y << " " << writePpm(level, "texture_rect");
+                ASSERT_TRUE(near(level.at(x, y), c.colour, 4))
+                    << x << "," << y << " " << writePpm(level, "texture_rect");
     }
 }
 
@@ -258,8 +258,7 @@ TEST_F(TextureTest, MipmapChainsHaveEveryLevelDownToOnePixel)
             ASSERT_EQ(Size(level.width, level.height),
                       (Size{std::max(size.first >> i, 1u), std::max(size.second >> i, 1u)}))
                 << "level " << i;
-            if (level.width >= 8 && level.height >= 8)
-                expectQuadrants(level, 12, "mipmap_level_" + std::to_string(i));
+            if (level.width >= 8 && level.height >= 8) expectQuadrants(level, 12, "mipmap_level_" + std::to_string(i));
         }
         // The last level is the mean of the four quadrants.
         const Pixels last = textureLevel(static_cast<int>(levels - 1));

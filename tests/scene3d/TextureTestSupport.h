@@ -17,8 +17,7 @@
 #include <functional>
 
 // Holds the one reference a new object starts with.
-template <class T>
-class Held {
+template <class T> class Held {
 public:
     explicit Held(T* object = nullptr) : d_object(object) {}
     ~Held() { reset(); }

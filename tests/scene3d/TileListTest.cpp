@@ -65,7 +65,7 @@ void expectConsistent(const SegmentList& list, std::uint32_t length, std::uint32
 TEST(SizeGenerators, ProposeTheirSizes)
 {
     PO2SizeGenerator po2;
-    const std::uint32_t po2Cases[][2] = {{0, 0},    {1, 1},       {2, 2},          {3, 2},
+    const std::uint32_t po2Cases[][2] = {{0, 0},      {1, 1},       {2, 2},       {3, 2},
                                          {1000, 512}, {1024, 1024}, {1025, 1024}, {kMax32, 0x80000000u}};
     for (const auto& c : po2Cases) EXPECT_EQ(po2.nextSize(c[0]), c[1]) << "po2 of " << c[0];
 
@@ -102,7 +102,7 @@ TEST(SegmentList, PowerOfTwoSegmentsMergeTheirEqualTail)
 struct SegmentCase {
     const char* label;
     std::uint32_t length, a, b;
-    bool po2;                 // else fixed
+    bool po2;  // else fixed
     std::uint32_t fixedSize;
     Sizes sizes;
     Sizes used;
@@ -116,9 +116,21 @@ TEST(SegmentList, Cases)
         {"shorter than the lower bound", 5, 10, 100, false, 100, {10}, {5}},
         {"exactly the lower bound", 64, 64, 1024, true, 0, {64}, {64}},
         {"one power of two", 1024, 1, 1024, true, 0, {1024}, {1024}},
-        {"clamped to the upper bound", 3000, 1, 1024, true, 0, {1024, 1024, 512, 256, 128, 32, 16, 8},
+        {"clamped to the upper bound",
+         3000,
+         1,
+         1024,
+         true,
+         0,
+         {1024, 1024, 512, 256, 128, 32, 16, 8},
          {1024, 1024, 512, 256, 128, 32, 16, 8}},
-        {"upper bound not a power of two", 2000, 1, 700, true, 0, {700, 700, 512, 64, 16, 8},
+        {"upper bound not a power of two",
+         2000,
+         1,
+         700,
+         true,
+         0,
+         {700, 700, 512, 64, 16, 8},
          {700, 700, 512, 64, 16, 8}},
         {"fixed size above the upper bound", 1000, 1, 300, false, 512, {300, 300, 300, 100}, {300, 300, 300, 100}},
         // 128, 64, 64: the tail merges once; the next comparison is 128 against
@@ -176,9 +188,8 @@ TEST(SegmentList, InvariantsOverManyLengthsAndBounds)
         const std::uint32_t upper = bound[0] > bound[1] ? bound[0] : bound[1];
         for (std::uint32_t length = 0; length <= 2100; length += 7) {
             SegmentList list;
-            const std::string label =
-                "length " + std::to_string(length) + " bounds " + std::to_string(bound[0]) + "," +
-                std::to_string(bound[1]);
+            const std::string label = "length " + std::to_string(length) + " bounds " + std::to_string(bound[0]) + "," +
+                                      std::to_string(bound[1]);
             ASSERT_TRUE(list.makeSegments(length, bound[0], bound[1], PO2SizeGenerator())) << label;
             expectConsistent(list, length, upper, "po2 " + label);
             ASSERT_TRUE(list.makeSegments(length, bound[0], bound[1], FixedSizeGenerator(upper))) << label;
@@ -199,9 +210,10 @@ TEST(TileList, FixedTilesOverARender)
     };
     // Bottom row first, x fastest. The fixed generator leaves the last
     // segments short, so allocated and used sizes agree.
-    const Expected expected[] = {
-        {512, 512, 0, 0, 511, 511}, {488, 512, 512, 0, 999, 511},
-        {512, 188, 0, 512, 511, 699}, {488, 188, 512, 512, 999, 699}};
+    const Expected expected[] = {{512, 512, 0, 0, 511, 511},
+                                 {488, 512, 512, 0, 999, 511},
+                                 {512, 188, 0, 512, 511, 699},
+                                 {488, 188, 512, 512, 999, 699}};
     for (std::size_t i = 0; i < 4; ++i) {
         const TileList::Tile& t = tiles[i];
         const Expected& e = expected[i];
@@ -254,8 +266,7 @@ TEST(TileList, TilesCoverEveryPixelOnce)
             for (std::uint32_t y = t.d_y0; y <= t.d_y1; ++y)
                 for (std::uint32_t x = t.d_x0; x <= t.d_x1; ++x) ++hits[std::size_t(y) * w + x];
         }
-        for (std::size_t i = 0; i < hits.size(); ++i)
-            ASSERT_EQ(hits[i], 1) << w << "x" << h << " pixel " << i;
+        for (std::size_t i = 0; i < hits.size(); ++i) ASSERT_EQ(hits[i], 1) << w << "x" << h << " pixel " << i;
     }
 }
 

@@ -25,8 +25,9 @@ public:
         d_sizes.push_back({tile.d_usedWidth, tile.d_usedHeight});
         Pixels p = readBack(inTile.d_x, inTile.d_y, inTile.d_width, inTile.d_height);
         for (int y = 0; y < inTile.d_height; ++y)
-            std::memcpy(&d_picture.rgba[4 * (static_cast<std::size_t>(onSurface.d_y + y) * d_picture.width + onSurface.d_x)],
-                        p.at(0, y), 4 * static_cast<std::size_t>(inTile.d_width));
+            std::memcpy(
+                &d_picture.rgba[4 * (static_cast<std::size_t>(onSurface.d_y + y) * d_picture.width + onSurface.d_x)],
+                p.at(0, y), 4 * static_cast<std::size_t>(inTile.d_width));
     }
     Pixels d_picture;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> d_sizes;

@@ -63,4 +63,3 @@ public:
     ISceneLayout* d_inner;  // not owned
     Pixels* d_out;
 };
-

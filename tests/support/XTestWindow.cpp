@@ -29,7 +29,7 @@ platform::NativeWindow XTestWindow::native() const
     w.display = d_display;
     w.window = d_window;
     if (d_display)
-        w.visualId = XVisualIDFromVisual(DefaultVisual(static_cast<Display*>(d_display),
-                                                        DefaultScreen(static_cast<Display*>(d_display))));
+        w.visualId = XVisualIDFromVisual(
+            DefaultVisual(static_cast<Display*>(d_display), DefaultScreen(static_cast<Display*>(d_display))));
     return w;
 }
