@@ -13,7 +13,7 @@ struct ProxySettings {
     // The manual proxy: one server for every protocol ("host:port"), or one
     // per protocol ("http=host:port;https=host:port").
     std::string proxy;
-    std::string bypass;         // hosts reached without the proxy
+    std::string bypass;  // hosts reached without the proxy
 };
 
 // Fills `settings` and returns true, or returns false when the system cannot

@@ -141,10 +141,8 @@ TEST_F(ProxyExportJni, AMissingClassOrMemberLeavesTheExceptionAndReturnsNull)
         Jvm jvm;
         std::string lastCall;
     } cases[] = {
-        {"no result class", noClass, "missing class"},
-        {"no constructor", noConstructor, "missing constructor"},
-        {"the constructor throws", throws, "CallVoidMethod"},
-        {"no type field", noType, "missing field"},
+        {"no result class", noClass, "missing class"},        {"no constructor", noConstructor, "missing constructor"},
+        {"the constructor throws", throws, "CallVoidMethod"}, {"no type field", noType, "missing field"},
         {"no proxy field", noProxy, "missing field"},
     };
     for (const auto& c : cases) {
@@ -162,10 +160,10 @@ TEST_F(ProxyExportJni, AConfiguredProxyIsSetAfterTheConstructorRan)
     setenv("http_proxy", "proxy.example:3128", 1);
     EXPECT_EQ(query(Jvm()), reinterpret_cast<jobject>(&g_object));
     EXPECT_FALSE(g_jvm.pending);
-    EXPECT_EQ(g_jvm.calls, (std::vector<std::string>{"FindClass vestra/Win32Native$ProxyConfig", "AllocObject",
-                                                      "GetMethodID <init>()V", "CallVoidMethod", "GetFieldID type I",
-                                                      "SetIntField", "NewString",
-                                                      "GetFieldID proxy Ljava/lang/String;", "SetObjectField"}));
+    EXPECT_EQ(g_jvm.calls,
+              (std::vector<std::string>{"FindClass vestra/Win32Native$ProxyConfig", "AllocObject",
+                                        "GetMethodID <init>()V", "CallVoidMethod", "GetFieldID type I", "SetIntField",
+                                        "NewString", "GetFieldID proxy Ljava/lang/String;", "SetObjectField"}));
     EXPECT_EQ(g_jvm.type, 1);
     EXPECT_EQ(g_jvm.proxy, u"proxy.example:3128");
 }
@@ -175,7 +173,7 @@ TEST_F(ProxyExportJni, WithoutAProxyTheObjectIsAsConstructed)
     setenv("no_proxy", "localhost", 1);
     EXPECT_EQ(query(Jvm()), reinterpret_cast<jobject>(&g_object));
     EXPECT_EQ(g_jvm.calls, (std::vector<std::string>{"FindClass vestra/Win32Native$ProxyConfig", "AllocObject",
-                                                      "GetMethodID <init>()V", "CallVoidMethod"}));
+                                                     "GetMethodID <init>()V", "CallVoidMethod"}));
     unsetenv("no_proxy");
 }
 
@@ -189,9 +187,15 @@ TEST_F(ProxyExportJni, TheProxyReachesJavaAsUtf16)
         {"two-byte", "pr\xC3\xB8xy:1", u"pr\u00F8xy:1"},
         {"three-byte", "\xE2\x82\xAC:2", u"\u20AC:2"},
         {"four-byte, a surrogate pair", "\xF0\x9F\x98\x80:3", u"\U0001F600:3"},
-        {"a stray byte", "a\xFF" "b", u"a\uFFFDb"},
+        {"a stray byte",
+         "a\xFF"
+         "b",
+         u"a\uFFFDb"},
         {"cut short at the end", "a\xE2\x82", u"a\uFFFD\uFFFD"},
-        {"overlong", "\xC0\xAF" "x", u"\uFFFD\uFFFDx"},
+        {"overlong",
+         "\xC0\xAF"
+         "x",
+         u"\uFFFD\uFFFDx"},
         {"an encoded surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
     };
     for (const auto& c : cases) {
