@@ -9,29 +9,21 @@
 #include <atomic>
 
 namespace {
-// Both halves of the progress pair are read without a lock: a reader may see
-// a count one tile behind, never a torn value.
-std::atomic<std::uint32_t> s_tilesDone{0};
-std::atomic<std::uint32_t> s_tilesTotal{0};
+// Tiles drawn in the high half, tiles in all in the low half: one atomic, so
+// that a reader on another thread always sees a pair from the same moment.
+std::atomic<std::uint64_t> s_progress{0};
 
-// Resets the progress pair however the render ends.
+// Resets the progress however the render ends.
 struct ProgressScope {
-    explicit ProgressScope(std::uint32_t total)
-    {
-        s_tilesDone = 0;
-        s_tilesTotal = total;
-    }
-    ~ProgressScope()
-    {
-        s_tilesTotal = 0;
-        s_tilesDone = 0;
-    }
+    explicit ProgressScope(std::uint32_t total) { s_progress = total; }
+    ~ProgressScope() { s_progress = 0; }
 };
 }  // namespace
 
 VirtualRenderSurface::Progress VirtualRenderSurface::progress()
 {
-    return {s_tilesDone.load(), s_tilesTotal.load()};
+    const std::uint64_t p = s_progress.load();
+    return {static_cast<std::uint32_t>(p >> 32), static_cast<std::uint32_t>(p)};
 }
 
 VirtualRenderSurface::VirtualRenderSurface(ConcreteRenderSurface* backing)
@@ -156,7 +148,7 @@ bool VirtualRenderSurface::render(const Viewport& viewport)
         d_currentClip = part;
         d_layout->bind(this);
         copyTile(tile, Viewport(part->d_x - rect.d_x, part->d_y - rect.d_y, part->d_width, part->d_height), *part);
-        ++s_tilesDone;
+        s_progress += std::uint64_t(1) << 32;
     }
     d_currentTile.reset();
     d_currentClip.reset();
