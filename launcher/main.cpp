@@ -15,8 +15,7 @@ int main(int argc, char** argv)
 #else
     const LaunchStyle style = LaunchStyle::Posix;
 #endif
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    const std::vector<std::string> args = platform::programArguments(argc, argv);
 
     const LaunchPlan plan(style, LaunchPlan::installDirectory(style, platform::executablePath()),
                           platform::physicalMemoryMiB(), args);

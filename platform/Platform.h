@@ -15,6 +15,11 @@ namespace platform {
 // cannot tell.
 std::string executablePath();
 
+// The program's arguments after its own name, in UTF-8. POSIX: argv as
+// given. Windows: read from the wide command line instead, which keeps the
+// characters that the ANSI code page of argv cannot hold.
+std::vector<std::string> programArguments(int argc, char** argv);
+
 // Total physical memory of the machine in MiB (bytes / 2^20, truncated);
 // 0 when the system cannot tell.
 std::uint64_t physicalMemoryMiB();

@@ -26,6 +26,11 @@ std::string executablePath()
     }
 }
 
+std::vector<std::string> programArguments(int argc, char** argv)
+{
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+}
+
 std::uint64_t physicalMemoryMiB()
 {
     long pages = sysconf(_SC_PHYS_PAGES);

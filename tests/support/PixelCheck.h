@@ -2,6 +2,13 @@
 // a check fails so the picture can be looked at.
 #pragma once
 
+#ifdef _WIN32
+// <windows.h> defines near as nothing, which would turn near(...) below into
+// a comma expression: read it here, through the GL header that takes the
+// macro back, before any test can.
+#include <GL/gl.h>
+#endif
+
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,6 +1,7 @@
-// XTestWindow: a mapped X window on $DISPLAY with the screen's default
-// visual, for GL tests that need a real window (the same kind of window an
-// AWT component gives the library).
+// XTestWindow: a mapped native window for GL tests that need a real window,
+// of the same kind an AWT component gives the library: an X window on
+// $DISPLAY with the screen's default visual, or in the Windows build a Win32
+// window that has no pixel format yet.
 #pragma once
 
 #include "platform/GLPlatform.h"
