@@ -9,7 +9,10 @@
 
 #include <GL/gl.h>
 
+#include <cstdlib>
 #include <memory>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -120,6 +123,27 @@ TEST(WGLContext, SwapIntervalIsSetAndReadWhereOffered)
         context->setSwapInterval(interval);
         EXPECT_EQ(context->getSwapInterval(), interval);
     }
+}
+
+// Run again with extensions hidden (MESA_EXTENSION_OVERRIDE): the fallback
+// tests of the library rely on Wine handing the override on to Mesa.
+TEST(WGLContext, ExtensionsHiddenFromMesaAreHiddenFromTheContext)
+{
+    const char* override = std::getenv("MESA_EXTENSION_OVERRIDE");
+    if (!override) GTEST_SKIP() << "no extension hidden in this run";
+    XTestWindow window(16, 16);
+    auto context = create(window);
+    ASSERT_TRUE(context && context->makeCurrent());
+    const std::string offered = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    std::istringstream names(override);
+    std::string name;
+    int hidden = 0;
+    while (names >> name) {
+        if (name.size() < 2 || name[0] != '-') continue;
+        ++hidden;
+        EXPECT_EQ((" " + offered + " ").find(" " + name.substr(1) + " "), std::string::npos) << name;
+    }
+    EXPECT_GT(hidden, 0);
 }
 
 TEST(WGLContext, NoWindowNoContext)
