@@ -7,6 +7,7 @@ bool IBindable::bind(RenderSurface* surface)
     if (!surface) return false;
     onBind(surface->getSharedContext());
     d_surface = surface;
+    d_surfaceGroup = surface->getSharedContext();
     return surface->makeCurrent();
 }
 
@@ -14,10 +15,13 @@ void IBindable::onBind(SharedContext*) {}
 
 void IBindable::release(SharedContext* context)
 {
-    if (d_surface && d_surface->getSharedContext() == context) d_surface = nullptr;
+    if (d_surface && d_surfaceGroup == context) {
+        d_surface = nullptr;
+        d_surfaceGroup = nullptr;
+    }
 }
 
 void IBindable::unbind()
 {
-    if (d_surface) release(d_surface->getSharedContext());
+    if (d_surface) release(d_surfaceGroup);
 }

@@ -20,4 +20,8 @@ public:
     void unbind();
 
     RenderSurface* d_surface = nullptr;  // last surface bound to; not owned
+    // d_surface's group when it was bound. Release goes by this, never by the
+    // surface, which may be gone by then (an export's surface deleted before
+    // the window it shared a group with).
+    SharedContext* d_surfaceGroup = nullptr;
 };

@@ -7,6 +7,7 @@ bool IRenderable::render(RenderSurface* surface)
     if (!surface) return false;
     onBind(surface->getSharedContext());
     d_surface = surface;
+    d_surfaceGroup = surface->getSharedContext();
     return surface->makeCurrent();
 }
 
@@ -19,5 +20,8 @@ void IRenderable::onBind(SharedContext*) {}
 
 void IRenderable::release(SharedContext* context)
 {
-    if (d_surface && d_surface->getSharedContext() == context) d_surface = nullptr;
+    if (d_surface && d_surfaceGroup == context) {
+        d_surface = nullptr;
+        d_surfaceGroup = nullptr;
+    }
 }

@@ -21,4 +21,7 @@ public:
     virtual void release(SharedContext* context);
 
     RenderSurface* d_surface = nullptr;  // last surface drawn into; not owned
+    // d_surface's group when it was drawn into; release goes by this, never by
+    // the surface, which may be gone by then.
+    SharedContext* d_surfaceGroup = nullptr;
 };

@@ -207,4 +207,26 @@ TEST(IRenderable, BothPassesBindAndRemember)
     p->unref();
 }
 
+TEST(SurfaceMemory, ReleaseByGroupNeverTouchesARememberedSurfaceThatIsGone)
+{
+    // An export's surface drawn into, then deleted while the window it shared
+    // a group with lives on; the group is released later.
+    struct Bindable : IBindable {
+    } bindable;
+    auto* renderable = new IRenderable;
+    StubSurface window;
+    auto* file = new StubSurface;
+    file->shareWith(&window);
+    SharedContext* group = window.getSharedContext();
+    ASSERT_EQ(file->getSharedContext(), group);
+    EXPECT_TRUE(bindable.bind(file));
+    EXPECT_TRUE(renderable->render(file));
+    file->unref();
+    bindable.release(group);
+    renderable->release(group);
+    EXPECT_EQ(bindable.d_surface, nullptr);
+    EXPECT_EQ(renderable->d_surface, nullptr);
+    renderable->unref();
+}
+
 }  // namespace
