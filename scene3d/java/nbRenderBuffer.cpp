@@ -44,7 +44,7 @@ void renderBufferMethod(INativeObject* object, TransferStream& stream)
 void renderToFileMethod(INativeObject* object, TransferStream& stream)
 {
     RenderFile& file = expectObject<RenderFile>(object, "a RenderFile");
-    const std::string name = stream.readString().value_or(std::string());
+    const std::string name = stream.readName().value_or(std::string());
     auto* viewport = stream.readObject<Viewport>();
     stream.requireRoom(1);
     stream.writeBool(file.renderToFile(name, viewport));
@@ -76,7 +76,7 @@ void nbRenderBuffer::update(TransferStream& stream)
 void nbRenderFile::update(TransferStream& stream)
 {
     const TargetRecord record(stream);
-    const std::string name = stream.readString().value_or(std::string());
+    const std::string name = stream.readName().value_or(std::string());
     record.applyTo(*this);
     setFileName(name);
 }

@@ -4,7 +4,8 @@
 //
 // Update record of RenderBuffer: layout reference, u32 width, u32 height,
 // backing ConcreteRenderSurface reference (set in that order). RenderFile's
-// adds a string file name (none = empty).
+// adds a string file name (none = empty). File names with unpaired
+// surrogates are refused, here and in renderToFile.
 // Methods of RenderBuffer: 0 render (viewport reference; none = all).
 // Methods of RenderFile: 0 renderToFile (string name, viewport reference;
 // writes u8 1 when the file was written, 0 when not), 1 render to the stored

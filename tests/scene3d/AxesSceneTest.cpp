@@ -304,6 +304,7 @@ protected:
         kTheLayout = 704,
         kLayout = 705,
         kPerspective = 706,
+        kRenderFile = 707,
     };
 
     static void SetUpTestSuite()
@@ -314,6 +315,7 @@ protected:
         NativeManager::registerClassKey(kTheLayout, "morvane.scene3d.nativebuffered.theSceneLayout");
         NativeManager::registerClassKey(kLayout, "morvane.scene3d.nativebuffered.SceneLayout");
         NativeManager::registerClassKey(kPerspective, "morvane.scene3d.nativebuffered.PerspectiveCamera");
+        NativeManager::registerClassKey(kRenderFile, "morvane.scene3d.nativebuffered.RenderFile");
     }
 
     void SetUp() override
@@ -454,6 +456,39 @@ TEST_F(AxesCommands, TextRendererRecord)
     EXPECT_EQ(text->fontPath(), "");
     EXPECT_EQ(text->pointSize(), 12u);
     EXPECT_EQ(text->color()[0], 0.25f);
+}
+
+TEST_F(AxesCommands, FileNamesWithUnpairedSurrogatesAreRefused)
+{
+    ASSERT_EQ(run(BatchBuilder().create(kText, id(1)).create(kAxes, id(2)).create(kRenderFile, id(3)), 3), "");
+    auto* text = object<nbTextRenderer>(1);
+    auto* scene = object<nbAxesScene>(2);
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(scene, nullptr);
+    const std::u16string bad = u"fonts/" + std::u16string(1, char16_t(0xD800)) + u".ttf";
+    BatchBuilder textRecord;
+    textRecord.update(id(1)).utf16(bad);
+    f32s(textRecord, {1, 1, 1, 1}).u32(12).i32(0).i32(0).i32(0).i32(0).u32(0);
+    BatchBuilder axesFont;
+    axesFont.call(kAxes, id(2), 4).utf16(bad);
+    BatchBuilder exportFile;
+    exportFile.call(kRenderFile, id(3), 0).utf16(bad).u32(0);
+    const struct {
+        const char* name;
+        const BatchBuilder& batch;
+        std::string command;
+    } cases[] = {
+        {"text renderer font", textRecord, "opcode 2 update, class morvane.scene3d.nativebuffered.TextRenderer"},
+        {"axes font", axesFont, "opcode 3 call, class morvane.scene3d.nativebuffered.AxesScene"},
+        {"export file", exportFile, "opcode 3 call, class morvane.scene3d.nativebuffered.RenderFile"},
+    };
+    for (const auto& c : cases) {
+        const std::string error = run(c.batch, 1);
+        EXPECT_NE(error.find(c.command), std::string::npos) << c.name << ": " << error;
+        EXPECT_NE(error.find("an unpaired surrogate U+D800 at code unit 6"), std::string::npos) << c.name;
+    }
+    EXPECT_EQ(text->fontPath(), "");
+    EXPECT_EQ(scene->textRenderer()->fontPath(), "");
 }
 
 TEST_F(AxesCommands, AxesSceneMethods)
