@@ -63,6 +63,15 @@ public:
     virtual bool makeCurrent() = 0;
     virtual bool isCurrent() const = 0;
     virtual void swapBuffers() = 0;
+    // Brackets drawing that must survive the window going away under it (a
+    // frame, an export). beginFrame makes the context current and fails,
+    // with nothing begun, when the window no longer exists. Until the
+    // matching endFrame the window system's errors are collected instead of
+    // reaching the process's handler (whose default ends the process), and
+    // endFrame is false when any came (the window was destroyed meanwhile,
+    // say). Frames nest; only the outermost pair counts.
+    virtual bool beginFrame() = 0;
+    virtual bool endFrame() = 0;
     virtual PixelFormatInfo describePixelFormat() const = 0;
     // The window system's extension string for this context's display, or "".
     virtual const char* windowSystemExtensions() const = 0;
@@ -73,7 +82,7 @@ public:
     virtual int getSwapInterval() = 0;
     // The native window the context draws to.
     virtual NativeWindow window() const = 0;
-    // Why the last makeCurrent or swapBuffers failed.
+    // Why the last makeCurrent, swapBuffers, beginFrame or endFrame failed.
     virtual std::string lastErrorText() const = 0;
 };
 

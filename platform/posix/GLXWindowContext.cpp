@@ -13,18 +13,22 @@
 #include <X11/Xlib.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace platform {
 namespace {
 
 // Collects X errors between construction and finish() instead of letting
-// the installed handler see them.
+// the installed handler see them. Traps nest (a frame's trap holds the
+// shorter ones of the calls made during it): an inner trap reports only
+// its own errors, and hands them on to the one around it.
 class XErrorTrap {
 public:
     explicit XErrorTrap(Display* display) : d_display(display)
     {
         XSync(d_display, False);
+        d_outerCode = s_code;
         s_code = 0;
         d_previous = XSetErrorHandler(&XErrorTrap::handle);
     }
@@ -32,13 +36,18 @@ public:
     {
         if (d_display) finish();
     }
+    XErrorTrap(const XErrorTrap&) = delete;
+    XErrorTrap& operator=(const XErrorTrap&) = delete;
+
     // The first error code seen (0 for none); restores the previous handler.
     int finish()
     {
         XSync(d_display, False);
         XSetErrorHandler(d_previous);
         d_display = nullptr;
-        return s_code;
+        const int code = s_code;
+        s_code = d_outerCode ? d_outerCode : code;
+        return code;
     }
 
 private:
@@ -49,6 +58,7 @@ private:
     }
     Display* d_display;
     XErrorHandler d_previous = nullptr;
+    int d_outerCode = 0;  // what the trap around this one had seen
     static int s_code;
 };
 int XErrorTrap::s_code = 0;
@@ -85,6 +95,7 @@ public:
 
     ~GLXWindowContext() override
     {
+        d_frameTrap.reset();  // a frame never ended: its handler goes first
         XErrorTrap trap(d_display);
         if (glXGetCurrentContext() == d_context) glXMakeCurrent(d_display, None, nullptr);
         glXDestroyContext(d_display, d_context);
@@ -108,6 +119,45 @@ public:
     bool isCurrent() const override
     {
         return glXGetCurrentContext() == d_context && glXGetCurrentDrawable() == d_window;
+    }
+
+    bool beginFrame() override
+    {
+        if (d_frameDepth > 0) {
+            if (!makeCurrent()) return false;
+            ++d_frameDepth;
+            return true;
+        }
+        d_frameTrap = std::make_unique<XErrorTrap>(d_display);
+        // The driver asks the server for the window's size while it draws; a
+        // window that is gone fails that request, so it is asked first.
+        Window root = 0;
+        int x = 0, y = 0;
+        unsigned int width = 0, height = 0, border = 0, depth = 0;
+        if (!XGetGeometry(d_display, d_window, &root, &x, &y, &width, &height, &border, &depth)) {
+            d_frameTrap.reset();
+            d_lastError = "the window no longer exists";
+            return false;
+        }
+        if (!makeCurrent()) {
+            d_frameTrap.reset();
+            return false;
+        }
+        d_frameDepth = 1;
+        return true;
+    }
+
+    bool endFrame() override
+    {
+        if (d_frameDepth == 0) return false;
+        if (--d_frameDepth > 0) return true;
+        const int error = d_frameTrap->finish();
+        d_frameTrap.reset();
+        if (error) {
+            d_lastError = "X error " + std::to_string(error) + " while drawing (was the window destroyed?)";
+            return false;
+        }
+        return true;
     }
 
     void swapBuffers() override
@@ -195,6 +245,8 @@ private:
     bool d_swapEXT = false;
     bool d_swapMESA = false;
     std::string d_lastError;
+    std::unique_ptr<XErrorTrap> d_frameTrap;  // held from the outermost beginFrame to its endFrame
+    int d_frameDepth = 0;                     // frames begun and not yet ended
 };
 
 // The config with our attributes whose visual is `visualId`, preferring one

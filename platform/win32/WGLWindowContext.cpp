@@ -90,7 +90,33 @@ public:
 
     void swapBuffers() override
     {
-        if (!SwapBuffers(d_dc)) d_lastError = win32::errorText(GetLastError());
+        if (SwapBuffers(d_dc)) return;
+        d_lastError = win32::errorText(GetLastError());
+        d_frameFailed = true;
+    }
+
+    // GDI reports failures as they happen, so a frame only needs to know
+    // that its window lives and whether a swap failed during it.
+    bool beginFrame() override
+    {
+        if (!IsWindow(d_window)) {
+            d_lastError = "the window no longer exists";
+            return false;
+        }
+        if (!makeCurrent()) return false;
+        if (d_frameDepth++ == 0) d_frameFailed = false;
+        return true;
+    }
+
+    bool endFrame() override
+    {
+        if (d_frameDepth == 0) return false;
+        if (--d_frameDepth > 0) return true;
+        if (!IsWindow(d_window)) {
+            d_lastError = "the window was destroyed while drawing";
+            return false;
+        }
+        return !d_frameFailed;
     }
 
     PixelFormatInfo describePixelFormat() const override
@@ -169,6 +195,8 @@ private:
     SwapIntervalEXT d_setInterval = nullptr;
     GetSwapIntervalEXT d_getInterval = nullptr;
     std::string d_lastError;
+    int d_frameDepth = 0;        // frames begun and not yet ended
+    bool d_frameFailed = false;  // a swap failed since the outermost beginFrame
 };
 
 }  // namespace

@@ -22,13 +22,14 @@ ConcreteRenderSurface::~ConcreteRenderSurface()
 
 bool ConcreteRenderSurface::render(const Viewport& viewport)
 {
-    if (!d_valid || !d_layout) return false;
-    prepareFrame();
+    // A frame that cannot begin (no context, the window gone) is skipped:
+    // drawing on would go to whatever context is current.
+    if (!d_valid || !d_layout || !prepareFrame()) return false;
     d_clip = viewport;
     d_layout->bind(this);
     swapBuffers();
     d_clip.reset();
-    return true;
+    return endDrawing();
 }
 
 bool ConcreteRenderSurface::setViewport(const Viewport& viewport)
@@ -45,12 +46,12 @@ bool ConcreteRenderSurface::setViewport(const Viewport& viewport)
 float ConcreteRenderSurface::readDepth(std::uint32_t x, std::uint32_t y)
 {
     if (!d_valid || x >= d_width || y >= d_height) return 1.0f;
-    if (!makeCurrent()) return 1.0f;
+    if (!beginDrawing()) return 1.0f;
     float depth = -1.0f;
     glReadBuffer(GL_BACK);
     glDisable(GL_SCISSOR_TEST);
     glReadPixels(static_cast<GLint>(x), static_cast<GLint>(y), 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
-    return depth;
+    return endDrawing() ? depth : 1.0f;
 }
 
 void ConcreteRenderSurface::setPixelFormat(const PixelFormatInfo& info)

@@ -35,7 +35,7 @@ bool RenderSurface::render()
 
 bool RenderSurface::render(const Viewport&)
 {
-    return prepareFrame();
+    return prepareFrame() && endDrawing();
 }
 
 bool RenderSurface::setSize(std::uint32_t width, std::uint32_t height)
@@ -66,7 +66,7 @@ void RenderSurface::updateLayoutSize()
 bool RenderSurface::prepareFrame()
 {
     updateLayoutSize();
-    if (!makeCurrent()) return false;
+    if (!beginDrawing()) return false;
     if (++d_frameNumber == 0) d_frameNumber = 1;
     d_invalid = false;
     return true;

@@ -30,6 +30,12 @@ public:
     GLExtensions* getExtensions() override { return nullptr; }
     virtual IRenderContext* getRenderContext() = 0;
     virtual void swapBuffers() = 0;
+    // Bracket a frame or an export: beginDrawing makes the context current
+    // and fails when its window is gone; endDrawing is false when drawing
+    // failed under the frame (the window went away meanwhile). Every
+    // successful beginDrawing is matched by one endDrawing.
+    virtual bool beginDrawing() { return makeCurrent(); }
+    virtual bool endDrawing() { return true; }
     // Applies a layer's viewport for the frame being drawn: scissor to its
     // visible part, GL viewport to the whole. False outside a frame or when
     // nothing of it is visible; the GL state is then left as it was.
@@ -62,7 +68,8 @@ public:
     ISceneLayout* getSceneLayout() const { return d_layout; }
     // Hands the surface size to the layout, when there is one.
     void updateLayoutSize();
-    // Start of every frame: layout size, make current, next frame number.
+    // Start of every frame: layout size, beginDrawing, next frame number.
+    // When true, the frame is ended with endDrawing.
     bool prepareFrame();
 
     std::uint32_t frameNumber() const { return d_frameNumber; }

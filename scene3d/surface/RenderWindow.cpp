@@ -32,6 +32,26 @@ bool RenderWindow::makeCurrent()
     return false;
 }
 
+bool RenderWindow::beginDrawing()
+{
+    platform::GLWindowContext* context = platformContext();
+    if (!d_valid || !context) return false;
+    if (context->beginFrame()) return true;
+    std::printf("%s\n", context->lastErrorText().c_str());
+    std::fflush(stdout);
+    return false;
+}
+
+bool RenderWindow::endDrawing()
+{
+    platform::GLWindowContext* context = platformContext();
+    if (!context) return false;
+    if (context->endFrame()) return true;
+    std::printf("%s\n", context->lastErrorText().c_str());
+    std::fflush(stdout);
+    return false;
+}
+
 void RenderWindow::swapBuffers()
 {
     if (platform::GLWindowContext* context = platformContext()) context->swapBuffers();

@@ -14,6 +14,8 @@ public:
     ~RenderWindow() override;
 
     bool makeCurrent() override;
+    bool beginDrawing() override;
+    bool endDrawing() override;
     IRenderContext* getRenderContext() override { return &d_renderContext; }
     void swapBuffers() override;
     void setSwapInterval(int interval) override;

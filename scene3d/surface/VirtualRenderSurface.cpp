@@ -53,6 +53,16 @@ bool VirtualRenderSurface::makeCurrent()
     return d_backing && d_backing->makeCurrent();
 }
 
+bool VirtualRenderSurface::beginDrawing()
+{
+    return d_backing && d_backing->beginDrawing();
+}
+
+bool VirtualRenderSurface::endDrawing()
+{
+    return d_backing && d_backing->endDrawing();
+}
+
 GLExtensions* VirtualRenderSurface::getExtensions()
 {
     return d_backing ? d_backing->getExtensions() : nullptr;
@@ -121,6 +131,20 @@ bool VirtualRenderSurface::setViewport(const Viewport& viewport)
 bool VirtualRenderSurface::render(const Viewport& viewport)
 {
     if (!d_layout || !d_backing || !prepareFrame()) return false;
+    // Every tile is drawn inside the one frame begun here.
+    struct FrameEnd {
+        VirtualRenderSurface* d_surface;
+        bool d_ended = false;
+        bool end()
+        {
+            d_ended = true;
+            return d_surface->endDrawing();
+        }
+        ~FrameEnd()
+        {
+            if (!d_ended) d_surface->endDrawing();
+        }
+    } frame{this};
     auto backing = d_backing->getSize();
     if (d_tiles.size() == 0 || d_tilesWidth != d_width || d_tilesHeight != d_height ||
         d_tilesBackingWidth != backing.first || d_tilesBackingHeight != backing.second) {
@@ -152,5 +176,5 @@ bool VirtualRenderSurface::render(const Viewport& viewport)
     }
     d_currentTile.reset();
     d_currentClip.reset();
-    return true;
+    return frame.end();
 }

@@ -25,6 +25,8 @@ public:
     ConcreteRenderSurface* getBackingSurface() const { return d_backing; }
 
     bool makeCurrent() override;
+    bool beginDrawing() override;
+    bool endDrawing() override;
     GLExtensions* getExtensions() override;
     IRenderContext* getRenderContext() override;
     void swapBuffers() override;

@@ -324,7 +324,7 @@ TEST(FrameNumber, WrapsToOne)
 {
     struct Probe : RenderWindow {
         void setFrame(std::uint32_t n) { d_frameNumber = n; }
-        bool makeCurrent() override { return true; }
+        bool beginDrawing() override { return true; }
     } p;
     p.setFrame(0xFFFFFFFFu);
     EXPECT_TRUE(p.prepareFrame());

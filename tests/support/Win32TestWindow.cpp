@@ -45,8 +45,16 @@ XTestWindow::XTestWindow(unsigned width, unsigned height) : d_width(width), d_he
 
 XTestWindow::~XTestWindow()
 {
-    if (d_window) DestroyWindow(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(d_window)));
+    if (d_window && !d_destroyed) DestroyWindow(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(d_window)));
     pumpMessages();
+}
+
+void XTestWindow::destroy()
+{
+    if (!d_window || d_destroyed) return;
+    DestroyWindow(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(d_window)));
+    pumpMessages();
+    d_destroyed = true;
 }
 
 platform::NativeWindow XTestWindow::native() const

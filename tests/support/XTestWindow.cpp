@@ -19,8 +19,17 @@ XTestWindow::~XTestWindow()
 {
     auto* display = static_cast<Display*>(d_display);
     if (!display) return;
-    if (d_window) XDestroyWindow(display, static_cast<Window>(d_window));
+    if (d_window && !d_destroyed) XDestroyWindow(display, static_cast<Window>(d_window));
     XCloseDisplay(display);
+}
+
+void XTestWindow::destroy()
+{
+    if (!d_window || d_destroyed) return;
+    auto* display = static_cast<Display*>(d_display);
+    XDestroyWindow(display, static_cast<Window>(d_window));
+    XSync(display, False);
+    d_destroyed = true;
 }
 
 platform::NativeWindow XTestWindow::native() const

@@ -16,6 +16,9 @@ public:
     XTestWindow& operator=(const XTestWindow&) = delete;
 
     bool ok() const { return d_window != 0; }
+    // Destroys the native window now, as its toolkit would, while anything
+    // drawing to it may still hold it; native() keeps naming the dead window.
+    void destroy();
     platform::NativeWindow native() const;
     unsigned width() const { return d_width; }
     unsigned height() const { return d_height; }
@@ -23,5 +26,6 @@ public:
 private:
     void* d_display = nullptr;  // Display*
     std::uint64_t d_window = 0;
+    bool d_destroyed = false;
     unsigned d_width, d_height;
 };

@@ -1,5 +1,8 @@
 package vestra;
 
+import java.awt.AWTError;
+import java.awt.GraphicsEnvironment;
+import java.awt.HeadlessException;
 import java.net.URISyntaxException;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -58,7 +61,18 @@ public final class Vestra {
         if (options.headless()) {
             System.exit(HeadlessExport.run(options, model, m, readNanos, System.out, System.err));
         }
-        ViewerWindow.open(options, model, m);
+        // Without a display AWT cannot make the window: say so, not a stack trace.
+        String noDisplay = "vestra: no display to open a window on (set DISPLAY, or write an image with --export)";
+        if (GraphicsEnvironment.isHeadless()) {
+            System.err.println(noDisplay);
+            System.exit(1);
+        }
+        try {
+            ViewerWindow.open(options, model, m);
+        } catch (HeadlessException | AWTError e) {
+            System.err.println(noDisplay + ": " + e.getMessage());
+            System.exit(1);
+        }
     }
 
     /** The installation's sample: samples/ beside vestra.jar; null when there is none. */

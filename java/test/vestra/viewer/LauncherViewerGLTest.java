@@ -1,6 +1,7 @@
 package vestra.viewer;
 
 import static org.junit.Assert.assertEquals;
+import static org.junit.Assert.assertFalse;
 import static org.junit.Assert.assertTrue;
 import static org.junit.Assert.fail;
 
@@ -11,7 +12,10 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
+import java.util.HashMap;
 import java.util.List;
+import java.util.Map;
+import java.util.stream.Stream;
 import java.util.concurrent.TimeUnit;
 import javax.imageio.ImageIO;
 import org.junit.BeforeClass;
@@ -25,7 +29,10 @@ import org.junit.Test;
  * actual image over the reference when a change of the picture is meant).
  *
  * <p>System properties: {@code vistrel.install} (an installation with jre
- * linked), {@code vistrel.reference}, {@code vistrel.output}.
+ * linked), {@code vistrel.reference}, {@code vistrel.output}, and
+ * {@code vistrel.withDisplay}: a command that runs its arguments under a
+ * display server of their own, with {@code VISTREL_XVFB_ARGS} added to the
+ * server's arguments.
  */
 public class LauncherViewerGLTest {
     /** Channel difference below which two pixels count as the same. */
@@ -63,15 +70,35 @@ public class LauncherViewerGLTest {
 
     /** The installed application started straight on its runtime, as the launcher would, to see its exit status. */
     static Run direct(String... args) throws Exception {
-        List<String> command = new ArrayList<>(List.of(install.resolve("jre/bin/java").toString(),
+        return direct(Map.of(), List.of(), args);
+    }
+
+    /**
+     * As {@link #direct(String...)}, with the environment changed by {@code env}
+     * (a null value removes the variable) and the command run by {@code wrapper}.
+     */
+    static Run direct(Map<String, String> env, List<String> wrapper, String... args) throws Exception {
+        List<String> command = new ArrayList<>(wrapper);
+        command.addAll(List.of(install.resolve("jre/bin/java").toString(),
                 "-Djava.library.path=" + install.resolve("lib"), "-cp", install.resolve("vestra.jar").toString(),
                 "vestra.Vestra"));
         command.addAll(List.of(args));
-        return run(command);
+        return run(command, env);
     }
 
     private static Run run(List<String> command) throws Exception {
+        return run(command, Map.of());
+    }
+
+    private static Run run(List<String> command, Map<String, String> env) throws Exception {
         ProcessBuilder pb = new ProcessBuilder(command).directory(output.toFile());
+        for (Map.Entry<String, String> e : env.entrySet()) {
+            if (e.getValue() == null) {
+                pb.environment().remove(e.getKey());
+            } else {
+                pb.environment().put(e.getKey(), e.getValue());
+            }
+        }
         Path out = Files.createTempFile(output, "out", ".txt");
         Path err = Files.createTempFile(output, "err", ".txt");
         pb.redirectOutput(out.toFile()).redirectError(err.toFile());
@@ -206,6 +233,40 @@ public class LauncherViewerGLTest {
             Run r = launch(args);
             assertTrue(r.toString(), r.err.startsWith(c[0]));
             assertTrue(r.toString(), r.err.contains("Vestra: Fatal Error"));
+        }
+    }
+
+    /**
+     * Without a display, on a server without OpenGL, or when the server
+     * refuses the context, the viewer says why and ends with 1: no image, no
+     * crash report.
+     */
+    @Test
+    public void noDisplayOrNoContextIsReportedAndTheViewerEnds() throws Exception {
+        Path image = output.resolve("degraded.png");
+        String[] export = {sample(HOUSE).toString(), "--export", image.toString(), "--size", "64x48"};
+        String[] window = {sample(HOUSE).toString()};
+        Map<String, String> noDisplay = new HashMap<>();
+        noDisplay.put("DISPLAY", null);
+        List<String> noGlx = List.of(System.getProperty("vistrel.withDisplay"));
+        Object[][] cases = {
+            {"no display, export", noDisplay, List.of(), export, "vestra: no display to draw on"},
+            {"no display, window", noDisplay, List.of(), window, "vestra: no display to open a window on"},
+            {"server without OpenGL", Map.of("VISTREL_XVFB_ARGS", "-extension GLX"), noGlx, export,
+                "ChoosePixelFormat failed"},
+            {"context refused", Map.of("LIBGL_ALWAYS_INDIRECT", "1"), List.of(), export, "wglCreateContext failed."},
+        };
+        for (Object[] c : cases) {
+            Files.deleteIfExists(image);
+            @SuppressWarnings("unchecked")
+            Run r = direct((Map<String, String>) c[1], (List<String>) c[2], (String[]) c[3]);
+            String name = c[0] + ": " + r;
+            assertEquals(name, 1, r.exit);
+            assertTrue(name, r.err.contains((String) c[4]));
+            assertFalse(name, Files.exists(image));
+            try (Stream<Path> files = Files.list(output)) {
+                assertFalse(name, files.anyMatch(f -> f.getFileName().toString().startsWith("hs_err_pid")));
+            }
         }
     }
 }

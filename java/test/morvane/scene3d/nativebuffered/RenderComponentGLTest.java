@@ -460,9 +460,10 @@ public class RenderComponentGLTest {
             frame.validate();
         });
         settle();
-        // The context still belongs to the destroyed window: it shows nothing, harmlessly.
+        // The context still belongs to the destroyed window: the frame is
+        // skipped and no depth is read through it; nothing shows.
         s.clearTo(GREEN, 0.6);
-        s.draw(other);
+        assertEquals(1.0f, s.draw(other), 0f);
         assertDoesNotShow(other, GREEN);
 
         assertEquals(1, other.initResources(s.window, 0));
