@@ -25,11 +25,12 @@ bool ConcreteRenderSurface::render(const Viewport& viewport)
     // A frame that cannot begin (no context, the window gone) is skipped:
     // drawing on would go to whatever context is current.
     if (!d_valid || !d_layout || !prepareFrame()) return false;
+    FrameEnd frame(this);
     d_clip = viewport;
     d_layout->bind(this);
     swapBuffers();
     d_clip.reset();
-    return endDrawing();
+    return frame.end();
 }
 
 bool ConcreteRenderSurface::setViewport(const Viewport& viewport)

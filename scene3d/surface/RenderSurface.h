@@ -36,6 +36,22 @@ public:
     // successful beginDrawing is matched by one endDrawing.
     virtual bool beginDrawing() { return makeCurrent(); }
     virtual bool endDrawing() { return true; }
+    // Ends a begun frame when it goes out of scope, also when drawing
+    // throws; end() ends it there and tells how it went.
+    class FrameEnd {
+    public:
+        explicit FrameEnd(RenderSurface* surface) : d_surface(surface) {}
+        ~FrameEnd()
+        {
+            if (d_surface) d_surface->endDrawing();
+        }
+        FrameEnd(const FrameEnd&) = delete;
+        FrameEnd& operator=(const FrameEnd&) = delete;
+        bool end() { return std::exchange(d_surface, nullptr)->endDrawing(); }
+
+    private:
+        RenderSurface* d_surface;
+    };
     // Applies a layer's viewport for the frame being drawn: scissor to its
     // visible part, GL viewport to the whole. False outside a frame or when
     // nothing of it is visible; the GL state is then left as it was.

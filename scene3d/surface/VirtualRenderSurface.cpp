@@ -131,20 +131,7 @@ bool VirtualRenderSurface::setViewport(const Viewport& viewport)
 bool VirtualRenderSurface::render(const Viewport& viewport)
 {
     if (!d_layout || !d_backing || !prepareFrame()) return false;
-    // Every tile is drawn inside the one frame begun here.
-    struct FrameEnd {
-        VirtualRenderSurface* d_surface;
-        bool d_ended = false;
-        bool end()
-        {
-            d_ended = true;
-            return d_surface->endDrawing();
-        }
-        ~FrameEnd()
-        {
-            if (!d_ended) d_surface->endDrawing();
-        }
-    } frame{this};
+    FrameEnd frame(this);  // every tile is drawn inside the one frame begun here
     auto backing = d_backing->getSize();
     if (d_tiles.size() == 0 || d_tilesWidth != d_width || d_tilesHeight != d_height ||
         d_tilesBackingWidth != backing.first || d_tilesBackingHeight != backing.second) {
