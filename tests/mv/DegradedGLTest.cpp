@@ -50,10 +50,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(d_x.ok()) << "no X display";
-        d_previousBox = platform::setMessageBoxHook(
-            [this](const std::string& title, const std::string& text, platform::MessageIcon) {
-                d_boxes.push_back(title + ": " + text);
-            });
+        d_previousBox =
+            platform::setMessageBoxHook([this](const std::string& title, const std::string& text,
+                                               platform::MessageIcon) { d_boxes.push_back(title + ": " + text); });
         // Nine unlit squares, 2 units wide on a 3-unit pitch, under an
         // orthographic top view.
         BatchBuilder b;
@@ -200,7 +199,7 @@ TEST_F(DegradedGL, WindowDestroyedBetweenFramesSkipsTheFrame)
     d_probe->d_seen = Pixels();
     EXPECT_FALSE(window->render());
     EXPECT_FALSE(window->render());
-    EXPECT_EQ(window->frameNumber(), frames);  // no frame was counted
+    EXPECT_EQ(window->frameNumber(), frames);   // no frame was counted
     EXPECT_TRUE(d_probe->d_seen.rgba.empty());  // and nothing was drawn
     EXPECT_TRUE(window->freeResources());
 
