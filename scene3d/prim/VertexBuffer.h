@@ -91,7 +91,7 @@ public:
     {
         d_valid = false;
         d_count = 0;
-        if (VertexBufferResource::outOfMemorySimulated()) return false;
+        if (VertexBufferResource::takeSimulatedFailure()) return false;
         if (d_usesBufferObject) {
             GLExtensions* ext = bindForUpload();
             if (!ext) return false;

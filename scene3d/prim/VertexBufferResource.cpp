@@ -6,6 +6,7 @@
 #include "scene3d/gl/SharedContext.h"
 
 bool VertexBufferResource::s_outOfMemory = false;
+std::uint64_t VertexBufferResource::s_simulatedFailures = 0;
 
 VertexBufferResource::~VertexBufferResource()
 {

@@ -35,10 +35,14 @@ public:
     // While set, every vertex-buffer allocation fails the way one does when
     // memory runs out; lets the immediate-mode fallback be exercised.
     static void simulateOutOfMemory(bool on) { s_outOfMemory = on; }
-    static bool outOfMemorySimulated() { return s_outOfMemory; }
+    // True, counting one more refusal, while the failure is simulated.
+    static bool takeSimulatedFailure() { return s_outOfMemory && ++s_simulatedFailures != 0; }
+    // Allocations refused by the simulation since the process started.
+    static std::uint64_t simulatedFailures() { return s_simulatedFailures; }
 
     std::uint32_t d_bufferId = kNoBuffer;  // GL buffer name, kNoBuffer while none exists
 
 private:
     static bool s_outOfMemory;
+    static std::uint64_t s_simulatedFailures;
 };

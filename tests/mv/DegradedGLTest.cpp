@@ -154,12 +154,14 @@ TEST_F(DegradedGL, BufferObjectsThatCannotBeAllocatedLeaveTheFrameRight)
     // Every buffer object allocation fails from the first frame on: the scene
     // draws without them, the same picture.
     VertexBufferResource::simulateOutOfMemory(true);
+    const std::uint64_t refusedBefore = VertexBufferResource::simulatedFailures();
     RenderWindow* window = openWindow(d_x);
     ASSERT_NE(window, nullptr);
     for (int frame = 0; frame < 3; ++frame) {
         ASSERT_TRUE(window->render());
         EXPECT_TRUE(d_probe->d_seen.rgba == expected.rgba) << writePpm(d_probe->d_seen, "degraded_no_buffers");
     }
+    EXPECT_GT(VertexBufferResource::simulatedFailures(), refusedBefore);  // the scene did ask for buffers
     // An export of the same view, tile by tile, is right too.
     auto* buffer = new RenderBuffer(window);
     buffer->setSceneLayout(d_layout);
