@@ -22,34 +22,37 @@ RenderWindow::~RenderWindow()
     freeResources();
 }
 
+namespace {
+
+// Prints why a context call failed (the user's only trace of a lost window)
+// and passes its result on.
+bool reported(platform::GLWindowContext* context, bool ok)
+{
+    if (!ok) {
+        std::printf("%s\n", context->lastErrorText().c_str());
+        std::fflush(stdout);
+    }
+    return ok;
+}
+
+}  // namespace
+
 bool RenderWindow::makeCurrent()
 {
     platform::GLWindowContext* context = platformContext();
-    if (!d_valid || !context) return false;
-    if (context->makeCurrent()) return true;
-    std::printf("%s\n", context->lastErrorText().c_str());
-    std::fflush(stdout);
-    return false;
+    return d_valid && context && reported(context, context->makeCurrent());
 }
 
 bool RenderWindow::beginDrawing()
 {
     platform::GLWindowContext* context = platformContext();
-    if (!d_valid || !context) return false;
-    if (context->beginFrame()) return true;
-    std::printf("%s\n", context->lastErrorText().c_str());
-    std::fflush(stdout);
-    return false;
+    return d_valid && context && reported(context, context->beginFrame());
 }
 
 bool RenderWindow::endDrawing()
 {
     platform::GLWindowContext* context = platformContext();
-    if (!context) return false;
-    if (context->endFrame()) return true;
-    std::printf("%s\n", context->lastErrorText().c_str());
-    std::fflush(stdout);
-    return false;
+    return context && reported(context, context->endFrame());
 }
 
 void RenderWindow::swapBuffers()

@@ -114,6 +114,18 @@ protected:
         return window;
     }
 
+    // Whether an export of the layout through `window` succeeds.
+    bool exportThrough(RenderWindow* window)
+    {
+        auto* buffer = new RenderBuffer(window);
+        buffer->setSceneLayout(d_layout);
+        buffer->setSize(kSize, kSize);
+        const bool ok = buffer->render();
+        buffer->setSceneLayout(nullptr);
+        buffer->unref();
+        return ok;
+    }
+
     // What the scene looks like when nothing fails.
     Pixels reference()
     {
@@ -228,13 +240,7 @@ TEST_F(DegradedGL, WindowDestroyedDuringAFrame)
     d_probe->d_during = nullptr;
     EXPECT_FALSE(window->render());
 
-    // An export through the dead window fails cleanly and leaves no result.
-    auto* buffer = new RenderBuffer(window);
-    buffer->setSceneLayout(d_layout);
-    buffer->setSize(kSize, kSize);
-    EXPECT_FALSE(buffer->render());
-    buffer->setSceneLayout(nullptr);
-    buffer->unref();
+    EXPECT_FALSE(exportThrough(window));  // fails cleanly
 
     // The window that lives draws the scene right, before and after the dead
     // one lets go of the group.
@@ -262,12 +268,7 @@ TEST_F(DegradedGL, ContextTheServerRefuses)
     window->setSize(kSize, kSize);
     window->setSceneLayout(d_layout);
     EXPECT_FALSE(window->render());
-    auto* buffer = new RenderBuffer(window);
-    buffer->setSceneLayout(d_layout);
-    buffer->setSize(kSize, kSize);
-    EXPECT_FALSE(buffer->render());
-    buffer->setSceneLayout(nullptr);
-    buffer->unref();
+    EXPECT_FALSE(exportThrough(window));
     window->setSceneLayout(nullptr);
     window->unref();
 }
