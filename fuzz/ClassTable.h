@@ -8,6 +8,13 @@
 //   ?( ... )  u8 flag, then the group when the flag is not 0
 //   z( ... )  u32, then the group when it is not 0
 //   s( ... )  a string, then the group when the string is not none
+//   R         u8 flag, then four f32 (a colour) when it is not 0; always
+//             present in valid records, where the colour may be all that
+//             colours what follows
+//   X         a grid's coordinate list: u32 count, then that many f64; at
+//             least two in valid records, so a grid holds a cell
+//   x         u32 grid index of a cell: 0 in valid records (the cell every
+//             valid grid holds)
 //   Q         the four counted primitive lists of a geometry display
 //   a reference to a live object, preferring the kinds named by its letter:
 //     c camera  k background  p draw properties  L layout  v viewport
@@ -80,14 +87,11 @@ inline const std::vector<ClassLayout>& classTable()
         {"vestra.mv.ToolLayer", "P", {}, {}},
         {"vestra.mv.VestraDrawProps", "bbbbb", {}, {}},
         {"vestra.mv.displays.BufferModelImageDisplay", VISTREL_IMAGE_RECORD " I", {}, {}},
-        {"vestra.mv.displays.FDSObjRastDisplay",
-         "?(z(bb ?(ffff) [G [m fff [uuu]] ?(m fff [uuu])]))",
-         {"b", "b", "b"},
-         {}},
+        {"vestra.mv.displays.FDSObjRastDisplay", "?(z(bb R [G [m fff [xxx]] ?(m fff [xxx])]))", {"b", "b", "b"}, {}},
         {"vestra.mv.displays.FileModelImageDisplay", VISTREL_IMAGE_RECORD " s", {}, {}},
         {"vestra.mv.displays.FloorDisplay", "M", {}, {}},
         {"vestra.mv.displays.GeomDisplay", "bb fff Q", {"b", "b"}, {}},
-        {"vestra.mv.displays.GridDisplay", "p dddddd [d] [d] [d] ?(m [dddddddddddd]) bb ffff ffff c", {}, {}},
+        {"vestra.mv.displays.GridDisplay", "p dddddd X X X ?(m [dddddddddddd]) bb ffff ffff c", {}, {}},
         {"vestra.mv.displays.ModelImageDisplay", VISTREL_IMAGE_RECORD, {}, {}},
         {"vestra.mv.displays.PointDisplay", "b ddd ffff f", {}, {}},
         {"vestra.mv.displays.SurfaceDisplay", "ffff s(dd)", {}, {}},

@@ -265,7 +265,17 @@ private:
             case 'z': {
                 const std::uint32_t n = count(8);
                 last = n != 0;
+                const std::size_t at = d_batch.size();
                 put32(n);
+                if (d_validOnly && last && *p == '(') {
+                    // A valid count covers what its group carries (the raster's
+                    // cells, 12 bytes each): the group first, then the count.
+                    p = write(p + 1);
+                    if (*p) ++p;
+                    const std::size_t cells = (d_batch.size() - at - 4) / 12;
+                    const std::uint32_t bound = static_cast<std::uint32_t>(cells > 0 ? cells : 1);
+                    for (int i = 0; i < 4; ++i) d_batch[at + i] = static_cast<std::uint8_t>(bound >> (8 * i));
+                }
                 break;
             }
             case 'f':
@@ -293,6 +303,23 @@ private:
                 for (std::uint32_t i = 0; i < written; ++i) end = write(p);
                 if (written == 0) end = skip(p);
                 p = *end ? end + 1 : end;
+                break;
+            }
+            case 'X': {
+                const std::uint32_t n = d_validOnly ? 2 + count(4) : count(4);
+                put32(n);
+                for (std::uint32_t i = 0; i < (n > 16 && !d_validOnly ? 2 : n); ++i) putDouble(real());
+                break;
+            }
+            case 'x':
+                put32(d_validOnly ? 0 : count(8));
+                break;
+            case 'R': {
+                // Without a material display (a valid reference may be 0)
+                // the library refuses what has no colour.
+                const bool color = d_validOnly || d_choices.byte() % 3 != 0;
+                put8(color ? 1 : 0);
+                if (color) write("ffff");
                 break;
             }
             case 'Q':
@@ -339,7 +366,7 @@ private:
         }
         for (int list = 0; list < 4; ++list)
             for (std::uint32_t i = 0; i < (counts[list] > 16 && !d_validOnly ? 1 : counts[list]); ++i) {
-                write("m ?(ffff) ff ddd");
+                write("m R ff ddd");
                 for (int v = 0; v < 4 - list; ++v) write("ddd");
             }
     }
@@ -427,8 +454,10 @@ private:
 
     void reference(char kind)
     {
+        // Valid records refer to a live object of the kind whenever there is
+        // one (a raster's grid must resolve); 0 only when none lives.
         const std::uint8_t v = d_choices.byte();
-        if (v % 8 == 0 || d_live.empty()) {
+        if (d_live.empty() || (v % 8 == 0 && !d_validOnly)) {
             put32(d_validOnly ? 0 : (v % 16 == 8 ? 1 + d_choices.byte() % (kMaxObjects + 8) : 0));
             return;
         }
