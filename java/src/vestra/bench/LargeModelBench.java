@@ -38,6 +38,15 @@ public final class LargeModelBench {
     private LargeModelBench() {
     }
 
+    /** Runs of each way of reading the file; the medians are reported. */
+    private static final int READ_RUNS = 5;
+
+    private static long median(long[] nanos) {
+        long[] sorted = nanos.clone();
+        Arrays.sort(sorted);
+        return sorted[sorted.length / 2];
+    }
+
     public static void main(String[] args) throws Exception {
         System.loadLibrary("Vistrel");
         int width = args.length > 0 ? Integer.parseInt(args[0]) : 1024;
@@ -54,17 +63,30 @@ public final class LargeModelBench {
                 noHoles.append(line).append('\n');
             }
         }
-        // Warm the reader up once, as a running application would have.
+        // Warm the reader up once, as a running application would have. The
+        // share of the holes is a difference of two timings: each is the
+        // median of interleaved runs, so that one collection or compilation
+        // cannot make it negative.
         FdsReader.parse(text, "warm.fds");
-        long t0 = System.nanoTime();
-        FdsReader.parse(noHoles.toString(), "no holes.fds");
-        long parseNoHoles = System.nanoTime() - t0;
-        t0 = System.nanoTime();
-        FdsReader.parse(text, "office_block.fds");
-        long parse = System.nanoTime() - t0;
-        t0 = System.nanoTime();
-        FdsModel model = FdsReader.read(file);
-        long read = System.nanoTime() - t0;
+        String withoutHoles = noHoles.toString();
+        long[] parsesNoHoles = new long[READ_RUNS];
+        long[] parses = new long[READ_RUNS];
+        long[] reads = new long[READ_RUNS];
+        FdsModel model = null;
+        for (int i = 0; i < READ_RUNS; i++) {
+            long t0 = System.nanoTime();
+            FdsReader.parse(withoutHoles, "no holes.fds");
+            parsesNoHoles[i] = System.nanoTime() - t0;
+            t0 = System.nanoTime();
+            FdsReader.parse(text, "office_block.fds");
+            parses[i] = System.nanoTime() - t0;
+            t0 = System.nanoTime();
+            model = FdsReader.read(file);
+            reads[i] = System.nanoTime() - t0;
+        }
+        long parseNoHoles = median(parsesNoHoles);
+        long parse = median(parses);
+        long read = median(reads);
         Files.delete(file);
         out.printf(Locale.ROOT, "office block: %d storeys, %d offices, %d OBST records -> %d obstructions,"
                 + " %d meshes, %.1f MB of input%n", block.storeys(), block.rooms(), block.obstRecords(), model.obstructions().size(),
@@ -83,8 +105,8 @@ public final class LargeModelBench {
             canvas.draw(s::renderFirstFrame);
             double[] orbit = orbit(canvas, view);
 
-            out.printf(Locale.ROOT, "  read         %8.1f ms  (the text alone %.1f ms, of it cutting the holes %.1f ms)%n",
-                    read / 1e6, parse / 1e6, (parse - parseNoHoles) / 1e6);
+            out.printf(Locale.ROOT, "  read         %8.1f ms  (the text alone %.1f ms, of it cutting the holes %.1f ms; medians of %d)%n",
+                    read / 1e6, parse / 1e6, (parse - parseNoHoles) / 1e6, READ_RUNS);
             out.printf(Locale.ROOT, "  displays     %8.1f ms  (%d geometry displays, %d faces, through the stream)%n",
                     times.displays / 1e6, s.upload().allIds().size(), quads);
             out.printf(Locale.ROOT, "  filing       %8.1f ms  (added to the model scene in one call)%n",
