@@ -21,15 +21,14 @@ namespace {
 
 // Collects X errors between construction and finish() instead of letting
 // the installed handler see them. Traps nest (a frame's trap holds the
-// shorter ones of the calls made during it): an inner trap reports only
-// its own errors, and hands them on to the one around it.
+// shorter ones of the calls made during it): errors go to the innermost
+// trap, which reports only its own and hands them on to the one around it.
 class XErrorTrap {
 public:
-    explicit XErrorTrap(Display* display) : d_display(display)
+    explicit XErrorTrap(Display* display) : d_display(display), d_outer(s_innermost)
     {
         XSync(d_display, False);
-        d_outerCode = s_code;
-        s_code = 0;
+        s_innermost = this;
         d_previous = XSetErrorHandler(&XErrorTrap::handle);
     }
     ~XErrorTrap()
@@ -45,23 +44,24 @@ public:
         XSync(d_display, False);
         XSetErrorHandler(d_previous);
         d_display = nullptr;
-        const int code = s_code;
-        s_code = d_outerCode ? d_outerCode : code;
-        return code;
+        s_innermost = d_outer;
+        if (d_outer && d_outer->d_code == 0) d_outer->d_code = d_code;
+        return d_code;
     }
 
 private:
     static int handle(Display*, XErrorEvent* event)
     {
-        if (s_code == 0) s_code = event->error_code;
+        if (s_innermost && s_innermost->d_code == 0) s_innermost->d_code = event->error_code;
         return 0;
     }
     Display* d_display;
+    XErrorTrap* d_outer;  // the trap this one is nested in, or null
     XErrorHandler d_previous = nullptr;
-    int d_outerCode = 0;  // what the trap around this one had seen
-    static int s_code;
+    int d_code = 0;  // the first error seen while this trap was innermost
+    static XErrorTrap* s_innermost;
 };
-int XErrorTrap::s_code = 0;
+XErrorTrap* XErrorTrap::s_innermost = nullptr;
 
 bool hasName(const char* list, const char* name)
 {
